@@ -1,0 +1,29 @@
+#include "database/database_factory_native.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+using namespace Qt::StringLiterals;
+
+namespace deduvere {
+
+QString DatabaseFactory::defaultDatabasesPath() const {
+    return QDir::current().absoluteFilePath(u"databases"_s);
+}
+
+QCoro::Task<std::shared_ptr<Database>> DatabaseFactory::openDatabase(QString path, OpenOptions options) {
+    const QString key = QFileInfo(path).absoluteFilePath();
+    std::shared_ptr<Database>& slot = databases_[key];
+    if (!slot)
+        slot = std::make_shared<Database>(key);
+    const std::shared_ptr<Database> database = slot;
+    co_await database->open(std::move(options));
+    co_return database;
+}
+
+QCoro::Task<DatabaseFactory*> createDatabaseFactory() {
+    static DatabaseFactory factory;
+    co_return &factory;
+}
+
+} // namespace deduvere

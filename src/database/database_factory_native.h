@@ -1,0 +1,30 @@
+#pragma once
+
+#include "database/database.h"
+
+#include <QCoro/QCoroTask>
+#include <QHash>
+#include <QString>
+
+#include <memory>
+
+namespace deduvere {
+
+// Knows where databases live and opens them, one connection per file for the whole process.
+class DatabaseFactory {
+public:
+    // The folder "databases" below the working directory, as an absolute path.
+    QString defaultDatabasesPath() const;
+
+    // Opens path with the options; a second opening of an open path yields the same connection.
+    // Openings of one path are serialised on that connection's worker.
+    QCoro::Task<std::shared_ptr<Database>> openDatabase(QString path, OpenOptions options);
+
+private:
+    QHash<QString, std::shared_ptr<Database>> databases_;
+};
+
+// The process's one factory.
+QCoro::Task<DatabaseFactory*> createDatabaseFactory();
+
+} // namespace deduvere

@@ -1,0 +1,240 @@
+#include "database/sql_session.h"
+
+#include "models/errors.h"
+
+#include <sqlite3.h>
+
+using namespace Qt::StringLiterals;
+
+namespace deduvere {
+
+namespace {
+
+// Statements with many distinct texts (backup rows with varying column lists) must not pile up.
+constexpr qsizetype maxCachedStatements = 64;
+
+[[noreturn]] void fail(sqlite3* handle) { throw StorageError(QString::fromUtf8(sqlite3_errmsg(handle))); }
+
+void bind(sqlite3_stmt* statement, int index, const QVariant& value) {
+    sqlite3* handle = sqlite3_db_handle(statement);
+    int rc = SQLITE_OK;
+    if (value.isNull()) {
+        rc = sqlite3_bind_null(statement, index);
+    } else {
+        switch (value.typeId()) {
+        case QMetaType::QString: {
+            const QByteArray utf8 = value.toString().toUtf8();
+            rc = sqlite3_bind_text64(statement, index, utf8.constData(), static_cast<sqlite3_uint64>(utf8.size()),
+                                     SQLITE_TRANSIENT, SQLITE_UTF8);
+            break;
+        }
+        case QMetaType::QByteArray: {
+            const QByteArray bytes = value.toByteArray();
+            rc = sqlite3_bind_blob64(statement, index, bytes.constData(), static_cast<sqlite3_uint64>(bytes.size()),
+                                     SQLITE_TRANSIENT);
+            break;
+        }
+        case QMetaType::Double:
+        case QMetaType::Float:
+            rc = sqlite3_bind_double(statement, index, value.toDouble());
+            break;
+        case QMetaType::Bool:
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Long:
+        case QMetaType::ULong:
+            rc = sqlite3_bind_int64(statement, index, value.toLongLong());
+            break;
+        default:
+            throw StorageError(u"unsupported value type %1"_s.arg(QString::fromUtf8(value.typeName())));
+        }
+    }
+    if (rc != SQLITE_OK)
+        fail(handle);
+}
+
+QString placeholders(qsizetype count) {
+    QStringList marks;
+    marks.fill(u"?"_s, count);
+    return marks.join(u", "_s);
+}
+
+} // namespace
+
+SqlCursor::~SqlCursor() { sqlite3_reset(statement_); }
+
+bool SqlCursor::next() {
+    const int rc = sqlite3_step(statement_);
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc == SQLITE_DONE)
+        return false;
+    fail(sqlite3_db_handle(statement_));
+}
+
+int SqlCursor::columnCount() const { return sqlite3_column_count(statement_); }
+
+QString SqlCursor::columnName(int column) const {
+    return QString::fromUtf8(sqlite3_column_name(statement_, column));
+}
+
+bool SqlCursor::isNull(int column) const { return sqlite3_column_type(statement_, column) == SQLITE_NULL; }
+
+bool SqlCursor::isInteger(int column) const { return sqlite3_column_type(statement_, column) == SQLITE_INTEGER; }
+
+QString SqlCursor::text(int column) const {
+    const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(statement_, column));
+    return QString::fromUtf8(data, sqlite3_column_bytes(statement_, column));
+}
+
+qint64 SqlCursor::integer(int column) const { return sqlite3_column_int64(statement_, column); }
+
+QByteArray SqlCursor::bytes(int column) const {
+    const auto* data = static_cast<const char*>(sqlite3_column_blob(statement_, column));
+    return QByteArray(data, sqlite3_column_bytes(statement_, column));
+}
+
+QVariant SqlCursor::value(int column) const {
+    switch (sqlite3_column_type(statement_, column)) {
+    case SQLITE_INTEGER:
+        return QVariant::fromValue(integer(column));
+    case SQLITE_FLOAT:
+        return sqlite3_column_double(statement_, column);
+    case SQLITE_TEXT:
+        return text(column);
+    case SQLITE_BLOB:
+        return bytes(column);
+    default:
+        return {};
+    }
+}
+
+SqlSession::~SqlSession() {
+    for (sqlite3_stmt* statement : std::as_const(statements_))
+        sqlite3_finalize(statement);
+}
+
+sqlite3_stmt* SqlSession::prepare(const QString& sql, const QVariantList& args) {
+    sqlite3_stmt* statement = statements_.value(sql);
+    if (statement) {
+        sqlite3_reset(statement);
+        sqlite3_clear_bindings(statement);
+    } else {
+        if (statements_.size() >= maxCachedStatements) {
+            for (sqlite3_stmt* cached : std::as_const(statements_))
+                sqlite3_finalize(cached);
+            statements_.clear();
+        }
+        const QByteArray utf8 = sql.toUtf8();
+        const char* tail = nullptr;
+        if (sqlite3_prepare_v3(handle_, utf8.constData(), static_cast<int>(utf8.size()), SQLITE_PREPARE_PERSISTENT,
+                               &statement, &tail) != SQLITE_OK)
+            fail(handle_);
+        if (!statement) // only white space or a comment
+            throw StorageError(u"empty statement"_s);
+        statements_.insert(sql, statement);
+    }
+    if (args.size() != sqlite3_bind_parameter_count(statement))
+        throw StorageError(u"%1 values for %2 parameters"_s
+                               .arg(args.size())
+                               .arg(sqlite3_bind_parameter_count(statement)));
+    for (int i = 0; i < args.size(); ++i)
+        bind(statement, i + 1, args.at(i));
+    return statement;
+}
+
+void SqlSession::run(const QString& sql, const QVariantList& args) {
+    SqlCursor cursor(prepare(sql, args));
+    while (cursor.next()) {
+    }
+}
+
+void SqlSession::execute(const QString& sql, const QVariantList& args) { run(sql, args); }
+
+SqlRows SqlSession::rawQuery(const QString& sql, const QVariantList& args) {
+    SqlRows rows;
+    QStringList columns;
+    forEachRow(sql, args, [&](const SqlCursor& cursor) {
+        const int count = cursor.columnCount();
+        if (columns.isEmpty())
+            for (int i = 0; i < count; ++i)
+                columns << cursor.columnName(i);
+        QVariantList values;
+        values.reserve(count);
+        for (int i = 0; i < count; ++i)
+            values << cursor.value(i);
+        rows.emplace_back(columns, std::move(values));
+    });
+    return rows;
+}
+
+SqlRows SqlSession::query(const QString& table, const QueryOptions& options) {
+    QStringList columns;
+    for (const QString& column : options.columns)
+        columns << quotedIdentifier(column);
+    QString sql = u"SELECT %1 FROM %2"_s
+                      .arg(columns.isEmpty() ? u"*"_s : columns.join(u", "_s),
+                           quotedIdentifier(table));
+    if (!options.where.isEmpty())
+        sql += u" WHERE "_s + options.where;
+    if (!options.orderBy.isEmpty())
+        sql += u" ORDER BY "_s + options.orderBy;
+    return rawQuery(sql, options.whereArgs);
+}
+
+void SqlSession::insert(const QString& table, const ColumnValues& values, ConflictAlgorithm conflict) {
+    if (values.empty())
+        throw StorageError(u"insert into %1 without columns"_s.arg(table));
+    QStringList columns;
+    QVariantList args;
+    for (const auto& [column, value] : values) {
+        columns << quotedIdentifier(column);
+        args << value;
+    }
+    const QString verb =
+        conflict == ConflictAlgorithm::Replace ? u"INSERT OR REPLACE"_s : u"INSERT"_s;
+    run(u"%1 INTO %2 (%3) VALUES (%4)"_s
+            .arg(verb, quotedIdentifier(table), columns.join(u", "_s), placeholders(args.size())),
+        args);
+}
+
+int SqlSession::update(const QString& table, const ColumnValues& values, const QString& where,
+                       const QVariantList& whereArgs) {
+    QStringList assignments;
+    QVariantList args;
+    for (const auto& [column, value] : values) {
+        assignments << quotedIdentifier(column) + u" = ?"_s;
+        args << value;
+    }
+    args << whereArgs;
+    QString sql = u"UPDATE %1 SET %2"_s.arg(quotedIdentifier(table), assignments.join(u", "_s));
+    if (!where.isEmpty())
+        sql += u" WHERE "_s + where;
+    run(sql, args);
+    return sqlite3_changes(handle_);
+}
+
+int SqlSession::deleteRows(const QString& table, const QString& where, const QVariantList& whereArgs) {
+    QString sql = u"DELETE FROM %1"_s.arg(quotedIdentifier(table));
+    if (!where.isEmpty())
+        sql += u" WHERE "_s + where;
+    run(sql, whereArgs);
+    return sqlite3_changes(handle_);
+}
+
+QStringList SqlSession::tableColumns(const QString& table) {
+    QStringList columns;
+    forEachRow(u"SELECT name FROM pragma_table_info(?) ORDER BY cid"_s, {table},
+               [&](const SqlCursor& cursor) { columns << cursor.text(0); });
+    return columns;
+}
+
+QString quotedIdentifier(const QString& name) {
+    QString escaped = name;
+    escaped.replace(QLatin1Char('"'), u"\"\""_s);
+    return QLatin1Char('"') + escaped + QLatin1Char('"');
+}
+
+} // namespace deduvere

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "database/sql_row.h"
+
+#include <QHash>
+#include <QString>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace deduvere {
+
+// A prepared statement stepping through its rows; the column getters read the current row.
+class SqlCursor {
+public:
+    explicit SqlCursor(sqlite3_stmt* statement)
+        : statement_(statement) {}
+    // Resets the statement, so that an abandoned read holds no lock.
+    ~SqlCursor();
+    SqlCursor(const SqlCursor&) = delete;
+    SqlCursor& operator=(const SqlCursor&) = delete;
+
+    bool next();
+    int columnCount() const;
+    QString columnName(int column) const;
+    bool isNull(int column) const;
+    bool isInteger(int column) const;
+    QString text(int column) const;
+    qint64 integer(int column) const;
+    QByteArray bytes(int column) const;
+    QVariant value(int column) const;
+
+private:
+    sqlite3_stmt* statement_;
+};
+
+// Synchronous statements on one open SQLite handle. Lives on the database worker: jobs and
+// transaction actions receive it there, and nothing else may touch it.
+class SqlSession {
+public:
+    explicit SqlSession(sqlite3* handle)
+        : handle_(handle) {}
+    ~SqlSession();
+    SqlSession(const SqlSession&) = delete;
+    SqlSession& operator=(const SqlSession&) = delete;
+
+    void execute(const QString& sql, const QVariantList& args = {});
+    SqlRows query(const QString& table, const QueryOptions& options = {});
+    SqlRows rawQuery(const QString& sql, const QVariantList& args = {});
+    void insert(const QString& table, const ColumnValues& values,
+                ConflictAlgorithm conflict = ConflictAlgorithm::Abort);
+    int update(const QString& table, const ColumnValues& values, const QString& where,
+               const QVariantList& whereArgs = {});
+    int deleteRows(const QString& table, const QString& where = {}, const QVariantList& whereArgs = {});
+
+    // Runs a SELECT and hands each row to onRow without building row objects.
+    template <typename OnRow>
+    void forEachRow(const QString& sql, const QVariantList& args, OnRow&& onRow) {
+        SqlCursor cursor(prepare(sql, args));
+        while (cursor.next())
+            onRow(static_cast<const SqlCursor&>(cursor));
+    }
+
+    // The columns of a table in declaration order; empty when the table does not exist.
+    QStringList tableColumns(const QString& table);
+
+    sqlite3* handle() const { return handle_; }
+
+private:
+    sqlite3_stmt* prepare(const QString& sql, const QVariantList& args);
+    void run(const QString& sql, const QVariantList& args);
+
+    sqlite3* handle_;
+    QHash<QString, sqlite3_stmt*> statements_;
+};
+
+// Double-quoted SQL identifier, safe for any name.
+QString quotedIdentifier(const QString& name);
+
+} // namespace deduvere

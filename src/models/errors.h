@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+
+#include <stdexcept>
+
+namespace deduvere {
+
+// Every failure the program reports carries a text fit to show the coach.
+class AppError : public std::runtime_error {
+public:
+    explicit AppError(const QString& message)
+        : std::runtime_error(message.toStdString())
+        , message_(message) {}
+
+    const QString& message() const { return message_; }
+
+private:
+    QString message_;
+};
+
+// Raised by the program itself on input it refuses; the message is Italian.
+class FormatError : public AppError {
+public:
+    using AppError::AppError;
+};
+
+// Raised by the database layer; the message is SQLite's own.
+class StorageError : public AppError {
+public:
+    using AppError::AppError;
+};
+
+} // namespace deduvere

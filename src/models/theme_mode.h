@@ -1,0 +1,7 @@
+#pragma once
+
+namespace deduvere {
+
+enum class ThemeMode { Light, Dark };
+
+} // namespace deduvere

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "models/athlete_sheet.h"
+
+#include <QCoro/QCoroTask>
+
+namespace deduvere {
+
+// Moves whole sheets between memory and the database.
+class AthleteRepository {
+public:
+    // Every stored sheet, most recently updated first, read as one consistent state.
+    QCoro::Task<SheetList> findAll();
+
+    // Stores the sheet as it is now, with exactly its fields, checks and entries, in one
+    // transaction. Later edits to the sheet do not reach this save.
+    QCoro::Task<void> save(const AthleteSheet& sheet);
+
+    // Removes the sheet and, by cascade, its fields, checks and entries.
+    QCoro::Task<void> deleteSheet(QString id);
+};
+
+} // namespace deduvere
