@@ -41,10 +41,11 @@ SqlSession& Database::openSession() const {
 }
 
 QCoro::Task<void> Database::open(OpenOptions options) {
-    co_await JobAwaiter<std::monostate>(*this, [this, options = std::move(options)] {
+    JobAwaiter<std::monostate> awaiter(*this, [this, options = std::move(options)] {
         openOnWorker(options);
         return std::monostate{};
     });
+    co_await awaiter;
 }
 
 void Database::openOnWorker(const OpenOptions& options) {
@@ -107,34 +108,34 @@ void Database::closeOnWorker() {
 }
 
 QCoro::Task<void> Database::execute(QString sql, QVariantList args) {
-    co_await run([sql = std::move(sql), args = std::move(args)](SqlSession& s) { s.execute(sql, args); });
+    return run([sql = std::move(sql), args = std::move(args)](SqlSession& s) { s.execute(sql, args); });
 }
 
 QCoro::Task<SqlRows> Database::query(QString table, QueryOptions options) {
-    co_return co_await run(
+    return run(
         [table = std::move(table), options = std::move(options)](SqlSession& s) { return s.query(table, options); });
 }
 
 QCoro::Task<SqlRows> Database::rawQuery(QString sql, QVariantList args) {
-    co_return co_await run(
+    return run(
         [sql = std::move(sql), args = std::move(args)](SqlSession& s) { return s.rawQuery(sql, args); });
 }
 
 QCoro::Task<void> Database::insert(QString table, ColumnValues values, ConflictAlgorithm conflict) {
-    co_await run([table = std::move(table), values = std::move(values), conflict](SqlSession& s) {
+    return run([table = std::move(table), values = std::move(values), conflict](SqlSession& s) {
         s.insert(table, values, conflict);
     });
 }
 
 QCoro::Task<int> Database::update(QString table, ColumnValues values, QString where, QVariantList whereArgs) {
-    co_return co_await run([table = std::move(table), values = std::move(values), where = std::move(where),
+    return run([table = std::move(table), values = std::move(values), where = std::move(where),
                             whereArgs = std::move(whereArgs)](SqlSession& s) {
         return s.update(table, values, where, whereArgs);
     });
 }
 
 QCoro::Task<int> Database::deleteRows(QString table, QString where, QVariantList whereArgs) {
-    co_return co_await run([table = std::move(table), where = std::move(where),
+    return run([table = std::move(table), where = std::move(where),
                             whereArgs = std::move(whereArgs)](SqlSession& s) {
         return s.deleteRows(table, where, whereArgs);
     });

@@ -114,16 +114,21 @@ private:
     std::shared_ptr<Outcome> outcome_;
 };
 
+// g++ 12 may destroy a temporary of a co_await expression, or a braced list, twice inside a
+// coroutine: coroutines here and in the callers await named objects and build lists in plain
+// functions.
 template <typename Job>
 auto Database::run(Job job) -> QCoro::Task<std::invoke_result_t<Job&, SqlSession&>> {
     using Result = std::invoke_result_t<Job&, SqlSession&>;
     if constexpr (std::is_void_v<Result>) {
-        co_await JobAwaiter<std::monostate>(*this, [this, job = std::move(job)]() mutable {
+        JobAwaiter<std::monostate> awaiter(*this, [this, job = std::move(job)]() mutable {
             job(openSession());
             return std::monostate{};
         });
+        co_await awaiter;
     } else {
-        co_return co_await JobAwaiter<Result>(*this, [this, job = std::move(job)]() mutable { return job(openSession()); });
+        JobAwaiter<Result> awaiter(*this, [this, job = std::move(job)]() mutable { return job(openSession()); });
+        co_return co_await awaiter;
     }
 }
 

@@ -109,6 +109,20 @@ void replaceChildren(SqlSession& session, const AthleteSheet& sheet) {
                                                        {u"notes"_s, entry.notes}});
 }
 
+void writeSheet(SqlSession& session, const AthleteSheet& sheet) {
+    const QVariant photo = sheet.photoBytes() ? QVariant(*sheet.photoBytes()) : QVariant();
+    session.insert(u"athlete_sheets"_s,
+                   {{u"id"_s, sheet.id()},
+                    {u"created_at"_s, sheet.createdAt().toIsoText()},
+                    {u"updated_at"_s, sheet.updatedAt().toIsoText()},
+                    {u"photo"_s, photo},
+                    {u"author_first_name"_s, sheet.authorFirstName()},
+                    {u"author_last_name"_s, sheet.authorLastName()},
+                    {u"is_imported"_s, sheet.isImported() ? 1 : 0}},
+                   ConflictAlgorithm::Replace);
+    replaceChildren(session, sheet);
+}
+
 } // namespace
 
 QCoro::Task<SheetList> AthleteRepository::findAll() {
@@ -120,25 +134,14 @@ QCoro::Task<void> AthleteRepository::save(const AthleteSheet& sheet) {
     // Copied before the first wait: edits made while this save runs belong to the next one.
     AthleteSheet snapshot = sheet;
     const auto database = co_await AppDatabase::instance().connection();
-    co_await database->transaction([snapshot = std::move(snapshot)](SqlSession& session) {
-        const QVariant photo = snapshot.photoBytes() ? QVariant(*snapshot.photoBytes()) : QVariant();
-        session.insert(u"athlete_sheets"_s,
-                       {{u"id"_s, snapshot.id()},
-                        {u"created_at"_s, snapshot.createdAt().toIsoText()},
-                        {u"updated_at"_s, snapshot.updatedAt().toIsoText()},
-                        {u"photo"_s, photo},
-                        {u"author_first_name"_s, snapshot.authorFirstName()},
-                        {u"author_last_name"_s, snapshot.authorLastName()},
-                        {u"is_imported"_s, snapshot.isImported() ? 1 : 0}},
-                       ConflictAlgorithm::Replace);
-        replaceChildren(session, snapshot);
-    });
+    auto write = [snapshot = std::move(snapshot)](SqlSession& session) { writeSheet(session, snapshot); };
+    co_await database->transaction(std::move(write));
 }
 
 QCoro::Task<void> AthleteRepository::deleteSheet(QString id) {
     const auto database = co_await AppDatabase::instance().connection();
-    // Arguments are built before co_await: a braced list inside it trips g++ 12.
-    QVariantList arguments{id};
+    QVariantList arguments;
+    arguments << id; // no braced list: g++ 12 mishandles them inside a coroutine body
     co_await database->deleteRows(u"athlete_sheets"_s, u"id = ?"_s, std::move(arguments));
 }
 

@@ -7,11 +7,22 @@ using namespace Qt::StringLiterals;
 
 namespace deduvere {
 
+namespace {
+
+// Built outside the coroutines: g++ 12 mishandles braced lists inside a coroutine body.
+QueryOptions valueOf(const QString& key) {
+    return {.columns = {u"value"_s}, .where = u"setting_key = ?"_s, .whereArgs = {key}};
+}
+
+ColumnValues settingRow(const QString& key, const QString& value) {
+    return {{u"setting_key"_s, key}, {u"value"_s, value}};
+}
+
+} // namespace
+
 QCoro::Task<std::optional<QString>> SettingsRepository::read(QString key) {
     const auto database = co_await AppDatabase::instance().connection();
-    // Arguments are built before co_await: a braced list inside it trips g++ 12.
-    QueryOptions options{.columns = {u"value"_s}, .where = u"setting_key = ?"_s, .whereArgs = {key}};
-    const SqlRows rows = co_await database->query(u"settings"_s, std::move(options));
+    const SqlRows rows = co_await database->query(u"settings"_s, valueOf(key));
     if (rows.empty())
         co_return std::nullopt;
     const QVariant value = rows.front().value(u"value"_s);
@@ -22,8 +33,7 @@ QCoro::Task<std::optional<QString>> SettingsRepository::read(QString key) {
 
 QCoro::Task<void> SettingsRepository::write(QString key, QString value) {
     const auto database = co_await AppDatabase::instance().connection();
-    ColumnValues row{{u"setting_key"_s, key}, {u"value"_s, value}};
-    co_await database->insert(u"settings"_s, std::move(row), ConflictAlgorithm::Replace);
+    co_await database->insert(u"settings"_s, settingRow(key, value), ConflictAlgorithm::Replace);
 }
 
 } // namespace deduvere

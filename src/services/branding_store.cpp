@@ -25,9 +25,11 @@ QCoro::Task<BrandingSettings> BrandingStore::load() {
 }
 
 QCoro::Task<void> BrandingStore::save(BrandingSettings settings) {
-    co_await settings_.write(organizationKey, settings.organization().trimmed());
-    co_await settings_.write(logoKey,
-                             settings.logoBytes() ? QString::fromLatin1(settings.logoBytes()->toBase64()) : QString());
+    // Named values only inside co_await: see Database::run.
+    const QString organization = settings.organization().trimmed();
+    const QString logo = settings.logoBytes() ? QString::fromLatin1(settings.logoBytes()->toBase64()) : QString();
+    co_await settings_.write(organizationKey, organization);
+    co_await settings_.write(logoKey, logo);
 }
 
 } // namespace deduvere

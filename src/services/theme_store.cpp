@@ -14,7 +14,8 @@ QCoro::Task<ThemeMode> ThemeStore::load() {
 }
 
 QCoro::Task<void> ThemeStore::save(ThemeMode mode) {
-    co_await settings_.write(themeKey, mode == ThemeMode::Dark ? u"dark"_s : u"light"_s);
+    const QString text = mode == ThemeMode::Dark ? u"dark"_s : u"light"_s;
+    co_await settings_.write(themeKey, text);
 }
 
 } // namespace deduvere

@@ -1,0 +1,106 @@
+#include "database/database.h"
+#include "models/errors.h"
+#include "support/await_task.h"
+
+#include <QDir>
+
+#include <gtest/gtest.h>
+
+using namespace deduvere;
+using namespace deduvere::test;
+
+namespace {
+
+class DatabaseTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        awaitTask(database.open({.version = 1, .onCreate = [](SqlSession& session, int) {
+                                     session.execute(QStringLiteral("CREATE TABLE t (k TEXT PRIMARY KEY, v)"));
+                                 }}));
+    }
+
+    QStringList keysAndValues() {
+        QStringList result;
+        for (const SqlRow& row : awaitTask(database.query(QStringLiteral("t"), {.orderBy = QStringLiteral("k")})))
+            result << row.value(QStringLiteral("k")).toString() + QLatin1Char('=') + row.value(QStringLiteral("v")).toString();
+        return result;
+    }
+
+    Database database{QDir::current().absoluteFilePath(QStringLiteral("layer/test.sqlite"))};
+};
+
+TEST_F(DatabaseTest, ValuesComeBackOfTheKindTheyWentIn) {
+    const QByteArray bytes("\x00\x01\xff", 3);
+    const QVariant values[] = {QVariant(QStringLiteral("testo è")), QVariant::fromValue<qint64>(1LL << 40),
+                               QVariant(bytes), QVariant()};
+    int n = 0;
+    for (const QVariant& value : values)
+        awaitTask(database.insert(QStringLiteral("t"), {{QStringLiteral("k"), QString::number(n++)}, {QStringLiteral("v"), value}}));
+
+    const SqlRows rows = awaitTask(database.rawQuery(QStringLiteral("SELECT v FROM t ORDER BY k")));
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(rows[0].value(QStringLiteral("v")).typeId(), QMetaType::QString);
+    EXPECT_EQ(rows[0].value(QStringLiteral("v")).toString(), QStringLiteral("testo è"));
+    EXPECT_EQ(rows[1].value(QStringLiteral("v")).typeId(), QMetaType::LongLong);
+    EXPECT_EQ(rows[1].value(QStringLiteral("v")).toLongLong(), 1LL << 40);
+    EXPECT_EQ(rows[2].value(QStringLiteral("v")).typeId(), QMetaType::QByteArray);
+    EXPECT_EQ(rows[2].value(QStringLiteral("v")).toByteArray(), bytes);
+    EXPECT_TRUE(rows[3].value(QStringLiteral("v")).isNull());
+    EXPECT_EQ(rows[0].columns(), QStringList{QStringLiteral("v")});
+}
+
+TEST_F(DatabaseTest, ReplaceAlgorithmReplacesAndPlainInsertFailsWithSqliteMessage) {
+    awaitTask(database.insert(QStringLiteral("t"), {{QStringLiteral("k"), QStringLiteral("a")}, {QStringLiteral("v"), 1}}));
+    awaitTask(database.insert(QStringLiteral("t"), {{QStringLiteral("k"), QStringLiteral("a")}, {QStringLiteral("v"), 2}},
+                              ConflictAlgorithm::Replace));
+    EXPECT_EQ(keysAndValues(), QStringList{QStringLiteral("a=2")});
+
+    EXPECT_EQ(errorOf(database.insert(QStringLiteral("t"),
+                                      {{QStringLiteral("k"), QStringLiteral("a")}, {QStringLiteral("v"), 3}})),
+              QStringLiteral("UNIQUE constraint failed: t.k"));
+    EXPECT_EQ(keysAndValues(), QStringList{QStringLiteral("a=2")});
+}
+
+TEST_F(DatabaseTest, TransactionRollsBackWhenItsThirdStatementFails) {
+    awaitTask(database.insert(QStringLiteral("t"), {{QStringLiteral("k"), QStringLiteral("z")}, {QStringLiteral("v"), 0}}));
+    const QString error = errorOf(database.transaction([](SqlSession& session) {
+        session.insert(QStringLiteral("t"), {{QStringLiteral("k"), QStringLiteral("a")}, {QStringLiteral("v"), 1}});
+        session.update(QStringLiteral("t"), {{QStringLiteral("v"), 9}}, QStringLiteral("k = ?"), {QStringLiteral("z")});
+        session.insert(QStringLiteral("t"), {{QStringLiteral("k"), QStringLiteral("a")}, {QStringLiteral("v"), 2}});
+    }));
+    EXPECT_EQ(error, QStringLiteral("UNIQUE constraint failed: t.k"));
+    EXPECT_EQ(keysAndValues(), QStringList{QStringLiteral("z=0")});
+
+    // The connection stays usable, and a transaction whose action throws rolls back as well.
+    EXPECT_EQ(errorOf(database.transaction([](SqlSession& session) {
+                  session.deleteRows(QStringLiteral("t"));
+                  throw FormatError(QStringLiteral("Dati non validi"));
+              })),
+              QStringLiteral("Dati non validi"));
+    EXPECT_EQ(keysAndValues(), QStringList{QStringLiteral("z=0")});
+}
+
+TEST_F(DatabaseTest, OperationsRunInTheOrderIssued) {
+    // Issued without waiting in between: each must see the one before it.
+    auto first = database.insert(QStringLiteral("t"), {{QStringLiteral("k"), QStringLiteral("a")}, {QStringLiteral("v"), 1}});
+    auto second = database.update(QStringLiteral("t"), {{QStringLiteral("v"), 2}}, QStringLiteral("k = ?"), {QStringLiteral("a")});
+    auto third = database.transaction([](SqlSession& session) {
+        return session.rawQuery(QStringLiteral("SELECT v FROM t")).front().value(QStringLiteral("v")).toInt();
+    });
+    auto fourth = database.deleteRows(QStringLiteral("t"), QStringLiteral("v = ?"), {2});
+    awaitTask(std::move(first));
+    EXPECT_EQ(awaitTask(std::move(second)), 1);
+    EXPECT_EQ(awaitTask(std::move(third)), 2);
+    EXPECT_EQ(awaitTask(std::move(fourth)), 1);
+}
+
+TEST_F(DatabaseTest, QuotesIdentifiersAndBindsValues) {
+    const QString hostile = QStringLiteral("x'); DROP TABLE t; --");
+    awaitTask(database.insert(QStringLiteral("t"), {{QStringLiteral("k"), hostile}, {QStringLiteral("v"), hostile}}));
+    EXPECT_EQ(keysAndValues(), QStringList{hostile + QLatin1Char('=') + hostile});
+    EXPECT_EQ(errorOf(database.insert(QStringLiteral("t"), {{QStringLiteral("k\" TEXT); DROP TABLE t; --"), 1}})),
+              QStringLiteral("table t has no column named k\" TEXT); DROP TABLE t; --"));
+    EXPECT_EQ(quotedIdentifier(QStringLiteral("a\"b")), QStringLiteral("\"a\"\"b\""));
+}
+
+} // namespace
