@@ -89,6 +89,13 @@ QString SqlCursor::text(int column) const {
     return QString::fromUtf8(data, sqlite3_column_bytes(statement_, column));
 }
 
+QByteArrayView SqlCursor::utf8(int column) const {
+    const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(statement_, column));
+    return QByteArrayView(data, sqlite3_column_bytes(statement_, column));
+}
+
+bool SqlCursor::isBlob(int column) const { return sqlite3_column_type(statement_, column) == SQLITE_BLOB; }
+
 qint64 SqlCursor::integer(int column) const { return sqlite3_column_int64(statement_, column); }
 
 QByteArray SqlCursor::bytes(int column) const {

@@ -26,6 +26,9 @@ public:
     bool isNull(int column) const;
     bool isInteger(int column) const;
     QString text(int column) const;
+    // The column's bytes as text, valid until the cursor moves on.
+    QByteArrayView utf8(int column) const;
+    bool isBlob(int column) const;
     qint64 integer(int column) const;
     QByteArray bytes(int column) const;
     QVariant value(int column) const;

@@ -1,0 +1,176 @@
+#include "repositories/sheet_loader.h"
+
+#include "models/errors.h"
+
+#include <algorithm>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+using namespace Qt::StringLiterals;
+
+namespace deduvere {
+
+namespace {
+
+struct TransparentHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+};
+
+// One string per distinct key (keys repeat on every sheet), with the stored bytes by which the
+// primary key index orders it.
+class Keys {
+public:
+    struct Key {
+        QString text;
+        const std::string* bytes;
+        bool isBlob;
+    };
+
+    Key intern(const SqlCursor& row, int column) {
+        const QByteArrayView raw = row.utf8(column);
+        const std::string_view bytes(raw.data(), static_cast<size_t>(raw.size()));
+        auto found = keys_.find(bytes);
+        if (found == keys_.end())
+            found = keys_.emplace(std::string(bytes), QString::fromUtf8(raw)).first;
+        return {found->second, &found->first, row.isBlob(column)};
+    }
+
+private:
+    std::unordered_map<std::string, QString, TransparentHash, std::equal_to<>> keys_;
+};
+
+template <typename Value>
+struct ChildRow {
+    Keys::Key key;
+    Value value;
+};
+
+// Index order under the BINARY collation: text before blobs, then bytewise.
+template <typename Value>
+void sortByKey(std::vector<ChildRow<Value>>& rows) {
+    std::sort(rows.begin(), rows.end(), [](const ChildRow<Value>& a, const ChildRow<Value>& b) {
+        if (a.key.isBlob != b.key.isBlob)
+            return b.key.isBlob;
+        return *a.key.bytes < *b.key.bytes;
+    });
+}
+
+template <typename Value>
+OrderedMap<Value> toMap(std::vector<ChildRow<Value>>& rows) {
+    sortByKey(rows);
+    OrderedMap<Value> map;
+    for (ChildRow<Value>& row : rows)
+        map.insertOrAssign(row.key.text, std::move(row.value));
+    return map;
+}
+
+struct PendingSheet {
+    QString id;
+    QString createdAt;
+    QString updatedAt;
+    std::optional<QByteArray> photo;
+    QString authorFirstName;
+    QString authorLastName;
+    bool isImported = false;
+    std::vector<ChildRow<QString>> fields;
+    std::vector<ChildRow<bool>> checks;
+    std::vector<ChildRow<AssessmentEntry>> entries;
+};
+
+// Finds the sheet a child row belongs to; a table's rows mostly come grouped by sheet.
+class SheetIndex {
+public:
+    explicit SheetIndex(std::vector<PendingSheet>& sheets)
+        : sheets_(sheets) {
+        for (size_t i = 0; i < sheets.size(); ++i)
+            byId_.emplace(sheets[i].id.toStdString(), i);
+    }
+
+    PendingSheet* find(const SqlCursor& row, int column) {
+        const QByteArrayView raw = row.utf8(column);
+        const std::string_view id(raw.data(), static_cast<size_t>(raw.size()));
+        if (last_ && lastId_ == id)
+            return last_;
+        const auto found = byId_.find(id);
+        last_ = found == byId_.end() ? nullptr : &sheets_[found->second];
+        lastId_.assign(id);
+        return last_;
+    }
+
+private:
+    std::vector<PendingSheet>& sheets_;
+    std::unordered_map<std::string, size_t, TransparentHash, std::equal_to<>> byId_;
+    PendingSheet* last_ = nullptr;
+    std::string lastId_;
+};
+
+Timestamp parseTime(const QString& text) {
+    const auto time = Timestamp::parseIso(text);
+    if (!time)
+        throw FormatError(u"Data e ora non valide: %1"_s.arg(text));
+    return *time;
+}
+
+} // namespace
+
+SheetList loadAllSheets(SqlSession& session) {
+    std::vector<PendingSheet> pending;
+    session.forEachRow(u"SELECT id, created_at, updated_at, photo, author_first_name, author_last_name, "
+                       u"is_imported FROM athlete_sheets ORDER BY updated_at DESC"_s,
+                       {}, [&](const SqlCursor& row) {
+                           PendingSheet& sheet = pending.emplace_back();
+                           sheet.id = row.text(0);
+                           sheet.createdAt = row.text(1);
+                           sheet.updatedAt = row.text(2);
+                           if (!row.isNull(3))
+                               sheet.photo = row.bytes(3);
+                           sheet.authorFirstName = row.text(4); // NULL reads as ""
+                           sheet.authorLastName = row.text(5);
+                           sheet.isImported = row.isInteger(6) && row.integer(6) == 1;
+                       });
+
+    // One pass over each child table instead of three queries per sheet.
+    SheetIndex index(pending);
+    Keys keys;
+    session.forEachRow(u"SELECT athlete_id, field_key, value FROM athlete_fields"_s, {}, [&](const SqlCursor& row) {
+        if (PendingSheet* sheet = index.find(row, 0))
+            sheet->fields.push_back({keys.intern(row, 1), row.text(2)});
+    });
+    session.forEachRow(u"SELECT athlete_id, check_key, value FROM athlete_checks"_s, {}, [&](const SqlCursor& row) {
+        if (PendingSheet* sheet = index.find(row, 0))
+            sheet->checks.push_back({keys.intern(row, 1), row.isInteger(2) && row.integer(2) == 1});
+    });
+    session.forEachRow(u"SELECT athlete_id, assessment_id, score, priority, notes FROM assessments"_s, {},
+                       [&](const SqlCursor& row) {
+                           PendingSheet* sheet = index.find(row, 0);
+                           if (!sheet)
+                               return;
+                           if (!row.isInteger(2))
+                               throw FormatError(u"Punteggio non valido nella scheda %1"_s.arg(sheet->id));
+                           sheet->entries.push_back({keys.intern(row, 1),
+                                                     {static_cast<int>(row.integer(2)), keys.intern(row, 3).text,
+                                                      row.text(4)}});
+                       });
+
+    SheetList sheets;
+    sheets.reserve(pending.size());
+    for (PendingSheet& sheet : pending) {
+        sheets.push_back(std::make_shared<AthleteSheet>(SheetValues{
+            .id = sheet.id,
+            .createdAt = parseTime(sheet.createdAt),
+            .updatedAt = parseTime(sheet.updatedAt),
+            .fields = toMap(sheet.fields),
+            .checks = toMap(sheet.checks),
+            .assessments = toMap(sheet.entries),
+            .photoBytes = std::move(sheet.photo),
+            .authorFirstName = std::move(sheet.authorFirstName),
+            .authorLastName = std::move(sheet.authorLastName),
+            .isImported = sheet.isImported,
+        }));
+    }
+    return sheets;
+}
+
+} // namespace deduvere
