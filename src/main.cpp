@@ -1,12 +1,17 @@
 #include "screens/deduvere_app.h"
+#include "services/file_dialog_service.h"
+#include "widgets/desktop_file_dialogs.h"
 
 #include <QApplication>
-
-using namespace Qt::StringLiterals;
+#include <QLocale>
 
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
-    QApplication::setApplicationName(u"Deduvere"_s);
+    QApplication::setApplicationName(QStringLiteral("Deduvere"));
+    QApplication::setStyle(QStringLiteral("Fusion"));
+    // The toolkit's own texts in English (United States); the program's texts are Italian.
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    deduvere::FileDialogService::setInstance(std::make_unique<deduvere::DesktopFileDialogs>());
     deduvere::DeduvereApp window;
     window.show();
     return QApplication::exec();

@@ -1,26 +1,64 @@
 #include "screens/deduvere_app.h"
 
-#include <QLabel>
+#include "screens/home_screen.h"
+#include "widgets/page_stack.h"
+
 #include <QPointer>
 
 namespace deduvere {
 
 DeduvereApp::DeduvereApp(QWidget* parent)
-    : QMainWindow(parent) {
-    resize(1200, 800);
-    setCentralWidget(new QLabel(this));
-    applyBranding();
+    : QMainWindow(parent)
+    , pages_(new PageStack(this)) {
+    setObjectName(QStringLiteral("main-window"));
+    resize(1280, 820);
+    applyColorScheme(ColorScheme::fromSeed(seedColor, ThemeMode::Light));
+    home_ = new HomeScreen(
+        *pages_, themeMode_, [this](ThemeMode mode) { changeTheme(mode); }, branding_,
+        [this](BrandingSettings branding) { changeBranding(std::move(branding)); }, pages_);
+    pages_->addWidget(home_);
+    setCentralWidget(pages_);
+    rebuild();
     // Each load is applied as it arrives; neither waits for the other.
     loadThemeMode();
     loadBranding();
+}
+
+void DeduvereApp::rebuild() {
+    setWindowTitle(branding_.title());
+    animator_.switchTo(themeMode_);
+    home_->setThemeMode(themeMode_);
+    home_->setBranding(branding_);
+}
+
+QCoro::Task<void> DeduvereApp::changeTheme(ThemeMode mode) {
+    themeMode_ = mode;
+    rebuild();
+    try {
+        co_await themeStore_.save(mode);
+    } catch (const std::exception&) {
+        // The change stays for this run; it is lost at the next start.
+    }
+}
+
+QCoro::Task<void> DeduvereApp::changeBranding(BrandingSettings branding) {
+    branding_ = branding;
+    rebuild();
+    try {
+        co_await brandingStore_.save(std::move(branding));
+    } catch (const std::exception&) {
+        // The change stays for this run; it is lost at the next start.
+    }
 }
 
 QCoro::Task<void> DeduvereApp::loadThemeMode() {
     QPointer self = this;
     try {
         const ThemeMode mode = co_await themeStore_.load();
-        if (self)
+        if (self) {
             self->themeMode_ = mode;
+            self->rebuild();
+        }
     } catch (const std::exception&) {
         // An unreadable setting keeps the light theme.
     }
@@ -32,13 +70,11 @@ QCoro::Task<void> DeduvereApp::loadBranding() {
         BrandingSettings loaded = co_await brandingStore_.load();
         if (self) {
             self->branding_ = std::move(loaded);
-            self->applyBranding();
+            self->rebuild();
         }
     } catch (const std::exception&) {
-        // An unreadable setting keeps the default branding.
+        // An unreadable setting (a logo that is not Base64) keeps the default branding.
     }
 }
-
-void DeduvereApp::applyBranding() { setWindowTitle(branding_.title()); }
 
 } // namespace deduvere

@@ -4,12 +4,17 @@
 #include "models/theme_mode.h"
 #include "services/branding_store.h"
 #include "services/theme_store.h"
+#include "widgets/theme.h"
 
 #include <QMainWindow>
 
 namespace deduvere {
 
-// The one main window: restores the theme and the branding at start and carries the title.
+class HomeScreen;
+class PageStack;
+
+// The one main window: owns the theme and the branding, restores both at start, shows every
+// change at once and then stores it.
 class DeduvereApp : public QMainWindow {
     Q_OBJECT
 
@@ -18,16 +23,23 @@ public:
 
     ThemeMode themeMode() const { return themeMode_; }
     const BrandingSettings& branding() const { return branding_; }
+    HomeScreen* homeScreen() const { return home_; }
+
+    QCoro::Task<void> changeTheme(ThemeMode mode);
+    QCoro::Task<void> changeBranding(BrandingSettings branding);
 
 private:
     QCoro::Task<void> loadThemeMode();
     QCoro::Task<void> loadBranding();
-    void applyBranding();
+    void rebuild();
 
     ThemeStore themeStore_;
     BrandingStore brandingStore_;
     ThemeMode themeMode_ = ThemeMode::Light;
     BrandingSettings branding_;
+    ThemeAnimator animator_;
+    PageStack* pages_;
+    HomeScreen* home_;
 };
 
 } // namespace deduvere

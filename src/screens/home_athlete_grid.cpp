@@ -1,0 +1,138 @@
+#include "screens/home_athlete_grid.h"
+
+#include "data/sheet_vocabulary.h"
+#include "screens/athlete_card_view.h"
+#include "screens/home_empty_state.h"
+#include "widgets/buttons.h"
+#include "widgets/color_scheme.h"
+#include "widgets/flow_layout.h"
+
+#include <QAction>
+#include <QHash>
+#include <QLineEdit>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace deduvere {
+
+namespace {
+
+QString sortKey(const AthleteSheet& sheet, const QString& key) { return sheet.f(key).trimmed().toLower(); }
+
+int compareCodeUnits(const QString& a, const QString& b) { return QString::compare(a, b, Qt::CaseSensitive); }
+
+} // namespace
+
+int compareAthletesBySurname(const AthleteSheet& a, const AthleteSheet& b) {
+    const int bySurname = compareCodeUnits(sortKey(a, sheetkeys::cognome), sortKey(b, sheetkeys::cognome));
+    if (bySurname != 0)
+        return bySurname;
+    return compareCodeUnits(sortKey(a, sheetkeys::nome), sortKey(b, sheetkeys::nome));
+}
+
+std::vector<SheetList> visibleAthletes(const SheetList& sheets, const QString& query) {
+    const QString needle = query.trimmed().toLower();
+    std::vector<SheetList> groups;
+    QHash<QString, size_t> groupOf;
+    for (const auto& sheet : sheets) {
+        const QString key = sheet->athleteKey();
+        const auto found = groupOf.constFind(key);
+        if (found == groupOf.cend()) {
+            groupOf.insert(key, groups.size());
+            groups.push_back({sheet});
+        } else {
+            groups[*found].push_back(sheet);
+        }
+    }
+    if (!needle.isEmpty())
+        std::erase_if(groups, [&](const SheetList& group) {
+            return !group.front()->displayName().toLower().contains(needle);
+        });
+    // Sort keys once per group rather than once per comparison.
+    struct Keyed {
+        QString surname;
+        QString name;
+        SheetList group;
+    };
+    std::vector<Keyed> keyed;
+    keyed.reserve(groups.size());
+    for (SheetList& group : groups)
+        keyed.push_back({sortKey(*group.front(), sheetkeys::cognome), sortKey(*group.front(), sheetkeys::nome),
+                         std::move(group)});
+    std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
+        const int bySurname = compareCodeUnits(a.surname, b.surname);
+        return bySurname != 0 ? bySurname < 0 : compareCodeUnits(a.name, b.name) < 0;
+    });
+    std::vector<SheetList> sorted;
+    sorted.reserve(keyed.size());
+    for (Keyed& entry : keyed)
+        sorted.push_back(std::move(entry.group));
+    return sorted;
+}
+
+HomeAthleteGrid::HomeAthleteGrid(HomeGridActions actions, QWidget* parent)
+    : QWidget(parent)
+    , actions_(std::move(actions))
+    , search_(new QLineEdit(this))
+    , body_(new QStackedWidget(this))
+    , cards_(new AthleteCardView(this))
+    , empty_(new HomeEmptyState(this)) {
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    auto* toolbar = new QWidget(this);
+    auto* flow = new FlowLayout(toolbar, 12, 12, true);
+    flow->setContentsMargins(20, 20, 20, 12);
+    search_->setObjectName(u"athlete-search"_s);
+    search_->setPlaceholderText(u"Cerca atleta per nome o cognome"_s);
+    search_->addAction(makeIcon(IconKind::Search, currentColorScheme().onSurfaceVariant), QLineEdit::LeadingPosition);
+    search_->setMaximumWidth(420);
+    search_->setMinimumWidth(240);
+    search_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    search_->setMinimumHeight(40);
+    connect(search_, &QLineEdit::textChanged, this, [this](const QString& text) {
+        query_ = text;
+        refresh();
+    });
+    auto* importButton = new IconButton(IconKind::Download, u"Importa database"_s, toolbar, ButtonVariant::Tonal);
+    importButton->setObjectName(u"import-database-button"_s);
+    connect(importButton, &QToolButton::clicked, this, [this] { actions_.onImportDatabase(); });
+    auto* exportButton = new IconButton(IconKind::Upload, u"Esporta database"_s, toolbar, ButtonVariant::Tonal);
+    exportButton->setObjectName(u"export-database-button"_s);
+    connect(exportButton, &QToolButton::clicked, this, [this] { actions_.onExportDatabase(); });
+    auto* addButton = new LabelButton(u"Aggiungi scheda"_s, ButtonVariant::Filled, IconKind::PersonAdd, toolbar);
+    addButton->setObjectName(u"add-sheet-button"_s);
+    connect(addButton, &QPushButton::clicked, this, [this] { actions_.onNewSheet(); });
+    flow->addWidget(search_);
+    flow->addWidget(importButton);
+    flow->addWidget(exportButton);
+    flow->addWidget(addButton);
+    column->addWidget(toolbar);
+
+    connect(cards_, &AthleteCardView::openRequested, this, [this](const SheetList& group) { actions_.onOpenAthlete(group); });
+    connect(cards_, &AthleteCardView::deleteRequested, this,
+            [this](const SheetList& group) { actions_.onDeleteSheets(group); });
+    body_->addWidget(cards_);
+    body_->addWidget(empty_);
+    column->addWidget(body_, 1);
+}
+
+void HomeAthleteGrid::setSheets(const SheetList& sheets) {
+    sheets_ = sheets;
+    refresh();
+}
+
+void HomeAthleteGrid::refresh() {
+    std::vector<SheetList> groups = visibleAthletes(sheets_, query_);
+    const bool nothing = groups.empty();
+    cards_->setGroups(std::move(groups));
+    empty_->setFiltered(!query_.trimmed().isEmpty());
+    body_->setCurrentWidget(nothing ? static_cast<QWidget*>(empty_) : cards_);
+}
+
+} // namespace deduvere

@@ -1,0 +1,34 @@
+// The organization name and logo, changed from the home screen's title bar.
+
+#include "screens/home_screen.h"
+#include "screens/organization_dialog.h"
+#include "services/file_dialog_service.h"
+
+namespace deduvere {
+
+QCoro::Task<void> HomeScreen::editOrganization() {
+    QPointer<HomeScreen> self = this;
+    const QString draft = branding_.organization();
+    const std::optional<QString> organization = co_await OrganizationDialog::ask(this, draft);
+    if (!self || !organization)
+        co_return;
+    onBrandingChanged_(branding_.copyWith(organization->trimmed()));
+}
+
+QCoro::Task<void> HomeScreen::pickLogo() {
+    QPointer<HomeScreen> self = this;
+    std::optional<QByteArray> bytes;
+    try {
+        const QString noTitle;
+        FileFilter images = imageFileFilter();
+        bytes = co_await FileDialogService::instance().openFile(noTitle, std::move(images));
+    } catch (const std::exception&) {
+        co_return; // an unreachable dialog service changes nothing
+    }
+    if (!self || !bytes || bytes->isEmpty())
+        co_return;
+    // The branding in force now, not when the dialog opened, so earlier changes are kept.
+    onBrandingChanged_(branding_.copyWith(std::nullopt, *bytes));
+}
+
+} // namespace deduvere

@@ -1,0 +1,240 @@
+#include "screens/home_screen.h"
+
+#include "data/sheet_vocabulary.h"
+#include "screens/athlete_form_page.h"
+#include "screens/athlete_sheet_picker.h"
+#include "screens/home_athlete_grid.h"
+#include "widgets/buttons.h"
+#include "widgets/busy_indicator.h"
+#include "widgets/confirm_dialog.h"
+#include "widgets/page_stack.h"
+#include "widgets/theme_toggle.h"
+#include "widgets/title_bar.h"
+
+#include <QLabel>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace deduvere {
+
+namespace {
+
+// An empty sheet dated today and stamped with the technician.
+std::shared_ptr<AthleteSheet> newEmptySheet(Timestamp now, const std::optional<Technician>& technician) {
+    FieldMap fields;
+    fields.insertOrAssign(sheetkeys::dataScheda, isoDateText(now.localDate()));
+    const Technician author = technician.value_or(Technician());
+    return std::make_shared<AthleteSheet>(SheetValues{.id = sheetIdFor(now),
+                                                      .createdAt = now,
+                                                      .updatedAt = now,
+                                                      .fields = std::move(fields),
+                                                      .authorFirstName = author.firstName,
+                                                      .authorLastName = author.lastName});
+}
+
+// A further sheet of base's athlete, stamped with the technician.
+std::shared_ptr<AthleteSheet> newSheetLike(Timestamp now, const AthleteSheet& base,
+                                           const std::optional<Technician>& technician) {
+    const Technician author = technician.value_or(Technician());
+    return std::make_shared<AthleteSheet>(
+        AthleteSheet::newForAthlete(now, base).withAuthor(author.firstName, author.lastName));
+}
+
+} // namespace
+
+HomeScreen::HomeScreen(PageStack& pages, ThemeMode themeMode, std::function<void(ThemeMode)> onThemeModeChanged,
+                       BrandingSettings branding, std::function<void(BrandingSettings)> onBrandingChanged,
+                       QWidget* parent)
+    : QWidget(parent)
+    , pages_(pages)
+    , themeMode_(themeMode)
+    , onThemeModeChanged_(std::move(onThemeModeChanged))
+    , branding_(std::move(branding))
+    , onBrandingChanged_(std::move(onBrandingChanged))
+    , title_(new QLabel(this))
+    , themeToggle_(new ThemeToggle(themeMode, onThemeModeChanged_, this))
+    , body_(new QStackedWidget(this))
+    , errorText_(new QLabel(this)) {
+    setObjectName(u"home-screen"_s);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    auto* bar = new TitleBar(false, this);
+    auto* logo = new QLabel(bar);
+    logo->setPixmap(QPixmap(u":/assets/logo.png"_s).scaled(32, 32, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    bar->titleRow()->addWidget(logo);
+    bar->titleRow()->addSpacing(10);
+    QFont titleFont = title_->font();
+    titleFont.setPointSizeF(titleFont.pointSizeF() * 1.3);
+    title_->setFont(titleFont);
+    title_->setObjectName(u"home-title"_s);
+    bar->titleRow()->addWidget(title_, 1);
+    bar->addAction(themeToggle_);
+    auto* logoButton = new LabelButton(u"Logo"_s, ButtonVariant::Text, IconKind::Image, bar);
+    connect(logoButton, &QPushButton::clicked, this, [this] { pickLogo(); });
+    bar->addAction(logoButton);
+    auto* organizationButton = new LabelButton(u"Organizzazione"_s, ButtonVariant::Text, IconKind::Business, bar);
+    connect(organizationButton, &QPushButton::clicked, this, [this] { editOrganization(); });
+    bar->addAction(organizationButton);
+    bar->addTrailingGap(8);
+    column->addWidget(bar);
+
+    auto* loadingPage = new QWidget(body_);
+    auto* loadingLayout = new QVBoxLayout(loadingPage);
+    loadingLayout->addWidget(new BusyIndicator(loadingPage), 0, Qt::AlignCenter);
+    body_->addWidget(loadingPage);
+
+    grid_ = new HomeAthleteGrid(
+        {
+            .onNewSheet = [this] { newSheet(); },
+            .onOpenAthlete = [this](const SheetList& group) { openAthlete(group); },
+            .onDeleteSheets = [this](const SheetList& sheets) { deleteSheets(sheets); },
+            .onImportDatabase = [] {},
+            .onExportDatabase = [] {},
+        },
+        body_);
+    body_->addWidget(grid_);
+
+    // Shown when the technician cannot be read or stored, instead of an endless spinner.
+    auto* errorPage = new QWidget(body_);
+    auto* errorLayout = new QVBoxLayout(errorPage);
+    errorLayout->addStretch();
+    errorText_->setObjectName(u"home-error"_s);
+    errorText_->setWordWrap(true);
+    errorText_->setAlignment(Qt::AlignCenter);
+    errorLayout->addWidget(errorText_);
+    auto* retry = new LabelButton(u"Riprova"_s, ButtonVariant::Filled, std::nullopt, errorPage);
+    connect(retry, &QPushButton::clicked, this, [this] {
+        body_->setCurrentIndex(0);
+        initialize();
+    });
+    errorLayout->addWidget(retry, 0, Qt::AlignCenter);
+    errorLayout->addStretch();
+    body_->addWidget(errorPage);
+    column->addWidget(body_, 1);
+
+    rebuild();
+    initialize();
+}
+
+void HomeScreen::setThemeMode(ThemeMode mode) {
+    themeMode_ = mode;
+    themeToggle_->setThemeMode(mode);
+}
+
+void HomeScreen::setBranding(const BrandingSettings& branding) {
+    branding_ = branding;
+    title_->setText(branding_.title());
+}
+
+void HomeScreen::rebuild() {
+    title_->setText(branding_.title());
+    themeToggle_->setThemeMode(themeMode_);
+    if (loading_)
+        return;
+    body_->setCurrentWidget(grid_);
+    grid_->setSheets(sheets_);
+    if (picker_)
+        picker_->refresh();
+}
+
+void HomeScreen::showInitializationError(const QString& message) {
+    errorText_->setText(u"Impossibile leggere o salvare i dati del tecnico: %1"_s.arg(message));
+    body_->setCurrentIndex(2);
+}
+
+QCoro::Task<void> HomeScreen::load() {
+    QPointer<HomeScreen> self = this;
+    SheetList loaded = co_await repository_.findAll();
+    if (!self)
+        co_return;
+    sheets_ = std::move(loaded);
+    loading_ = false;
+    rebuild();
+}
+
+QCoro::Task<void> HomeScreen::newSheet() {
+    auto sheet = newEmptySheet(Timestamp::now(), technician_);
+    co_await saveAndOpen(std::move(sheet));
+}
+
+QCoro::Task<void> HomeScreen::newSheetFor(std::shared_ptr<AthleteSheet> base) {
+    auto sheet = newSheetLike(Timestamp::now(), *base, technician_);
+    co_await saveAndOpen(std::move(sheet));
+}
+
+QCoro::Task<void> HomeScreen::saveAndOpen(std::shared_ptr<AthleteSheet> sheet) {
+    QPointer<HomeScreen> self = this;
+    sheets_.push_back(sheet);
+    co_await repository_.save(*sheet);
+    if (!self)
+        co_return;
+    co_await openSheet(std::move(sheet));
+}
+
+AthleteSheetPicker* HomeScreen::makePicker(const SheetList& group) {
+    return new AthleteSheetPicker(
+        group, {.onOpenSheet = [this](const std::shared_ptr<AthleteSheet>& sheet) { openSheet(sheet); },
+                .onNewSheet =
+                    [this, base = group.front()] {
+                        pages_.pop();
+                        newSheetFor(base);
+                    },
+                .onDeleteSheet = [this](const std::shared_ptr<AthleteSheet>& sheet) { deleteSheets({sheet}); }});
+}
+
+QCoro::Task<void> HomeScreen::openAthlete(SheetList group) {
+    QPointer<HomeScreen> self = this;
+    AthleteSheetPicker* picker = makePicker(group);
+    picker_ = picker;
+    co_await pages_.push(picker);
+    if (self)
+        rebuild();
+}
+
+QCoro::Task<void> HomeScreen::openSheet(std::shared_ptr<AthleteSheet> sheet) {
+    QPointer<HomeScreen> self = this;
+    auto onSave = [self, sheet] {
+        if (self)
+            self->saveQuietly(sheet);
+    };
+    auto* page = new AthleteFormPage(sheet, onSave, branding_);
+    co_await pages_.push(page);
+    if (!self)
+        co_return;
+    co_await repository_.save(*sheet);
+    if (self)
+        rebuild();
+}
+
+QCoro::Task<void> HomeScreen::saveQuietly(std::shared_ptr<AthleteSheet> sheet) {
+    QPointer<HomeScreen> self = this;
+    co_await repository_.save(*sheet);
+    if (self)
+        rebuild();
+}
+
+QCoro::Task<void> HomeScreen::deleteSheets(SheetList sheets) {
+    QPointer<HomeScreen> self = this;
+    const QString title = sheets.size() == 1 ? u"Eliminare la scheda?"_s : u"Eliminare l’atleta?"_s;
+    const QString text = u"%1 schede verranno eliminate definitivamente."_s.arg(sheets.size());
+    const QString cancel = u"Annulla"_s;
+    const QString confirm = u"Elimina"_s;
+    const bool confirmed = co_await askConfirmation(this, title, text, cancel, confirm);
+    if (!self || !confirmed)
+        co_return;
+    std::erase_if(sheets_, [&](const auto& held) { return std::find(sheets.begin(), sheets.end(), held) != sheets.end(); });
+    rebuild();
+    for (const auto& sheet : sheets) {
+        co_await repository_.deleteSheet(sheet->id());
+        if (!self)
+            co_return;
+    }
+    if (pages_.depth() > 1 && sheets.size() == 1)
+        pages_.pop();
+}
+
+} // namespace deduvere

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "models/athlete_sheet.h"
+#include "models/branding_settings.h"
+#include "models/technician.h"
+#include "models/theme_mode.h"
+#include "repositories/athlete_repository.h"
+#include "repositories/technician_repository.h"
+
+#include <QCoro/QCoroTask>
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class QLabel;
+class QStackedWidget;
+
+namespace deduvere {
+
+class AthleteSheetPicker;
+class HomeAthleteGrid;
+class ThemeToggle;
+class PageStack;
+
+// The main window's content: title bar with theme, logo and organization controls, and the
+// athlete grid. Holds the one in-memory list of sheets that every page works on.
+class HomeScreen : public QWidget {
+    Q_OBJECT
+
+public:
+    HomeScreen(PageStack& pages, ThemeMode themeMode, std::function<void(ThemeMode)> onThemeModeChanged,
+               BrandingSettings branding, std::function<void(BrandingSettings)> onBrandingChanged,
+               QWidget* parent = nullptr);
+
+    // The root hands down the theme and branding in force after each change.
+    void setThemeMode(ThemeMode mode);
+    void setBranding(const BrandingSettings& branding);
+
+    const SheetList& sheets() const { return sheets_; }
+    bool isLoading() const { return loading_; }
+
+private:
+    // home_screen.cpp
+    void rebuild();
+    QCoro::Task<void> load();
+    QCoro::Task<void> newSheet();
+    QCoro::Task<void> newSheetFor(std::shared_ptr<AthleteSheet> base);
+    QCoro::Task<void> saveAndOpen(std::shared_ptr<AthleteSheet> sheet);
+    AthleteSheetPicker* makePicker(const SheetList& group);
+    QCoro::Task<void> openAthlete(SheetList group);
+    QCoro::Task<void> openSheet(std::shared_ptr<AthleteSheet> sheet);
+    QCoro::Task<void> deleteSheets(SheetList sheets);
+    QCoro::Task<void> saveQuietly(std::shared_ptr<AthleteSheet> sheet);
+    void showInitializationError(const QString& message);
+
+    // home_technician_actions.cpp
+    QCoro::Task<void> initialize();
+
+    // home_branding_actions.cpp
+    QCoro::Task<void> editOrganization();
+    QCoro::Task<void> pickLogo();
+
+    PageStack& pages_;
+    ThemeMode themeMode_;
+    std::function<void(ThemeMode)> onThemeModeChanged_;
+    BrandingSettings branding_;
+    std::function<void(BrandingSettings)> onBrandingChanged_;
+
+    AthleteRepository repository_;
+    TechnicianRepository technicianRepository_;
+    std::optional<Technician> technician_;
+    SheetList sheets_;
+    bool loading_ = true;
+
+    QLabel* title_;
+    ThemeToggle* themeToggle_;
+    QStackedWidget* body_;
+    HomeAthleteGrid* grid_;
+    QLabel* errorText_;
+    QPointer<AthleteSheetPicker> picker_;
+};
+
+} // namespace deduvere

@@ -1,0 +1,34 @@
+// The technician of this installation, settled when the home screen starts.
+
+#include "screens/home_screen.h"
+#include "screens/technician_dialog.h"
+
+#include <exception>
+
+namespace deduvere {
+
+QCoro::Task<void> HomeScreen::initialize() {
+    QPointer<HomeScreen> self = this;
+    try {
+        std::optional<Technician> stored = co_await technicianRepository_.read();
+        if (!self)
+            co_return;
+        technician_ = stored;
+        if (!technician_) {
+            Technician entered = co_await TechnicianDialog::ask(this);
+            if (!self)
+                co_return;
+            co_await technicianRepository_.save(entered);
+            if (!self)
+                co_return;
+            technician_ = entered;
+        }
+    } catch (const std::exception& error) {
+        if (self)
+            showInitializationError(QString::fromUtf8(error.what()));
+        co_return;
+    }
+    co_await load();
+}
+
+} // namespace deduvere

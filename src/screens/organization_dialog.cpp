@@ -1,0 +1,65 @@
+#include "screens/organization_dialog.h"
+
+#include "widgets/buttons.h"
+#include "widgets/text_field.h"
+
+#include <QCoro/QCoroSignal>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace deduvere {
+
+OrganizationDialog::OrganizationDialog(const QString& draft, QWidget* parent)
+    : QDialog(parent)
+    , draft_(draft) {
+    setObjectName(u"organization-dialog"_s);
+    setWindowTitle(u"Organizzazione"_s);
+    setModal(true);
+    setMinimumWidth(380);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(24, 24, 24, 20);
+    column->setSpacing(16);
+    auto* heading = new QLabel(u"Organizzazione"_s, this);
+    QFont font = heading->font();
+    font.setPointSizeF(font.pointSizeF() * 1.4);
+    heading->setFont(font);
+    column->addWidget(heading);
+    auto* field = new TextField(u"Nome organizzazione"_s, this);
+    field_ = field->edit();
+    field_->setObjectName(u"organization-name"_s);
+    field_->setText(draft);
+    connect(field_, &QLineEdit::textChanged, this, [this](const QString& text) { draft_ = text; });
+    connect(field_, &QLineEdit::returnPressed, this, [this] {
+        draft_ = field_->text();
+        accept();
+    });
+    column->addWidget(field);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    auto* cancel = new LabelButton(u"Annulla"_s, ButtonVariant::Text, std::nullopt, this);
+    auto* save = new LabelButton(u"Salva"_s, ButtonVariant::Filled, std::nullopt, this);
+    cancel->setAutoDefault(false);
+    save->setAutoDefault(false);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(save, &QPushButton::clicked, this, &QDialog::accept);
+    buttons->addWidget(cancel);
+    buttons->addWidget(save);
+    column->addLayout(buttons);
+    field_->setFocus();
+}
+
+QCoro::Task<std::optional<QString>> OrganizationDialog::ask(QWidget* parent, QString draft) {
+    QPointer<OrganizationDialog> dialog = new OrganizationDialog(draft, parent);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->open();
+    const int result = co_await qCoro(dialog.data(), &QDialog::finished);
+    if (!dialog || result != QDialog::Accepted)
+        co_return std::nullopt;
+    co_return dialog->draft();
+}
+
+} // namespace deduvere

@@ -1,0 +1,28 @@
+#include "services/file_dialog_service.h"
+
+#include "models/errors.h"
+
+using namespace Qt::StringLiterals;
+
+namespace deduvere {
+
+namespace {
+std::unique_ptr<FileDialogService>& registered() {
+    static std::unique_ptr<FileDialogService> service;
+    return service;
+}
+} // namespace
+
+FileFilter imageFileFilter() {
+    return {u"Image"_s, {u"*.bmp"_s, u"*.gif"_s, u"*.jpeg"_s, u"*.jpg"_s, u"*.png"_s, u"*.webp"_s}};
+}
+
+FileDialogService& FileDialogService::instance() {
+    if (!registered())
+        throw AppError(u"Nessun servizio per le finestre dei file"_s);
+    return *registered();
+}
+
+void FileDialogService::setInstance(std::unique_ptr<FileDialogService> service) { registered() = std::move(service); }
+
+} // namespace deduvere

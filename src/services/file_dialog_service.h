@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QByteArray>
+#include <QCoro/QCoroTask>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+
+namespace deduvere {
+
+struct FileFilter {
+    QString name;
+    QStringList patterns;
+};
+
+// The image kinds a logo or a photo may be picked from.
+FileFilter imageFileFilter();
+
+// The desktop's open-file and save-file dialogs. Neither is modal: the window stays usable.
+class FileDialogService {
+public:
+    virtual ~FileDialogService() = default;
+
+    // The whole contents of the one file chosen, or none when the user cancels. An empty title
+    // shows the dialog's own.
+    virtual QCoro::Task<std::optional<QByteArray>> openFile(QString title, FileFilter filter) = 0;
+
+    // Writes bytes to the file chosen (replacing it whole, never leaving half a file) and yields
+    // its path, or none when the user cancels.
+    virtual QCoro::Task<std::optional<QString>> saveFile(QString title, QString proposedName, QByteArray bytes) = 0;
+
+    // The service in use; the program registers the desktop one at start, tests their own.
+    static FileDialogService& instance();
+    static void setInstance(std::unique_ptr<FileDialogService> service);
+};
+
+} // namespace deduvere

@@ -1,0 +1,56 @@
+#include "widgets/confirm_dialog.h"
+
+#include "widgets/buttons.h"
+
+#include <QCoro/QCoroSignal>
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace deduvere {
+
+namespace {
+
+QDialog* makeDialog(QWidget* parent, const QString& title, const QString& text, const QString& cancelLabel,
+                    const QString& confirmLabel) {
+    auto* dialog = new QDialog(parent);
+    dialog->setObjectName(u"confirm-dialog"_s);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowTitle(title);
+    dialog->setModal(true);
+    auto* column = new QVBoxLayout(dialog);
+    column->setContentsMargins(24, 24, 24, 20);
+    column->setSpacing(16);
+    auto* heading = new QLabel(title, dialog);
+    QFont font = heading->font();
+    font.setPointSizeF(font.pointSizeF() * 1.4);
+    heading->setFont(font);
+    column->addWidget(heading);
+    column->addWidget(new QLabel(text, dialog));
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    auto* cancel = new LabelButton(cancelLabel, ButtonVariant::Text, std::nullopt, dialog);
+    auto* confirm = new LabelButton(confirmLabel, ButtonVariant::Filled, std::nullopt, dialog);
+    QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+    QObject::connect(confirm, &QPushButton::clicked, dialog, &QDialog::accept);
+    buttons->addWidget(cancel);
+    buttons->addWidget(confirm);
+    column->addLayout(buttons);
+    return dialog;
+}
+
+} // namespace
+
+QCoro::Task<bool> askConfirmation(QWidget* parent, QString title, QString text, QString cancelLabel,
+                                  QString confirmLabel) {
+    QPointer<QDialog> dialog = makeDialog(parent, title, text, cancelLabel, confirmLabel);
+    dialog->open();
+    const int result = co_await qCoro(dialog.data(), &QDialog::finished);
+    co_return result == QDialog::Accepted;
+}
+
+} // namespace deduvere

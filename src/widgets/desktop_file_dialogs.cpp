@@ -1,0 +1,84 @@
+#include "widgets/desktop_file_dialogs.h"
+
+#include "services/file_io.h"
+
+#include <QApplication>
+#include <QCoro/QCoroSignal>
+#include <QFileDialog>
+#include <QPointer>
+
+using namespace Qt::StringLiterals;
+
+namespace deduvere {
+
+namespace {
+
+// Built outside the coroutines: g++ 12 mishandles braced lists inside a coroutine body.
+QFileDialog* makeQtDialog(const QString& title, const std::optional<FileFilter>& filter,
+                          const std::optional<QString>& proposedName) {
+    auto* dialog = new QFileDialog(QApplication::activeWindow(), title);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowModality(Qt::NonModal);
+    if (proposedName) {
+        dialog->setAcceptMode(QFileDialog::AcceptSave);
+        dialog->setFileMode(QFileDialog::AnyFile);
+        dialog->selectFile(*proposedName);
+    } else {
+        dialog->setAcceptMode(QFileDialog::AcceptOpen);
+        dialog->setFileMode(QFileDialog::ExistingFile);
+    }
+    if (filter)
+        dialog->setNameFilter(u"%1 (%2)"_s.arg(filter->name, filter->patterns.join(QLatin1Char(' '))));
+    return dialog;
+}
+
+} // namespace
+
+DesktopFileDialogs::DesktopFileDialogs(QDBusConnection bus)
+    : portal_(std::move(bus)) {}
+
+bool DesktopFileDialogs::usePortal() {
+    if (!portalAvailable_)
+        portalAvailable_ = portal_.isAvailable();
+    return *portalAvailable_;
+}
+
+QCoro::Task<std::optional<QByteArray>> DesktopFileDialogs::openFile(QString title, FileFilter filter) {
+    std::optional<QString> path;
+    if (usePortal()) {
+        path = co_await portal_.chooseFileToOpen(title, filter);
+    } else {
+        std::optional<FileFilter> qtFilter = filter;
+        path = co_await chooseWithQtDialog(title, std::move(qtFilter), std::nullopt);
+    }
+    if (!path)
+        co_return std::nullopt;
+    co_return co_await readWholeFile(*path);
+}
+
+QCoro::Task<std::optional<QString>> DesktopFileDialogs::saveFile(QString title, QString proposedName, QByteArray bytes) {
+    std::optional<QString> path;
+    if (usePortal()) {
+        path = co_await portal_.chooseFileToSave(title, proposedName);
+    } else {
+        std::optional<QString> name = proposedName;
+        path = co_await chooseWithQtDialog(title, std::nullopt, std::move(name));
+    }
+    if (!path)
+        co_return std::nullopt;
+    co_await writeFileAtomically(*path, std::move(bytes));
+    co_return path;
+}
+
+QCoro::Task<std::optional<QString>> DesktopFileDialogs::chooseWithQtDialog(QString title,
+                                                                         std::optional<FileFilter> filter,
+                                                                         std::optional<QString> proposedName) {
+    QPointer<QFileDialog> dialog = makeQtDialog(title, filter, proposedName);
+    dialog->show();
+    const int result = co_await qCoro(dialog.data(), &QFileDialog::finished);
+    if (!dialog || result != QDialog::Accepted || dialog->selectedFiles().isEmpty())
+        co_return std::nullopt;
+    co_return dialog->selectedFiles().front();
+}
+
+} // namespace deduvere

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "services/file_dialog_service.h"
+#include "services/portal_file_chooser.h"
+
+#include <optional>
+
+namespace deduvere {
+
+// The desktop's file dialogs: the XDG portal's file chooser, or Qt's own dialog (not modal)
+// when no portal answers on the bus.
+class DesktopFileDialogs : public FileDialogService {
+public:
+    explicit DesktopFileDialogs(QDBusConnection bus = QDBusConnection::sessionBus());
+
+    QCoro::Task<std::optional<QByteArray>> openFile(QString title, FileFilter filter) override;
+    QCoro::Task<std::optional<QString>> saveFile(QString title, QString proposedName, QByteArray bytes) override;
+
+private:
+    bool usePortal();
+    QCoro::Task<std::optional<QString>> chooseWithQtDialog(QString title, std::optional<FileFilter> filter,
+                                                           std::optional<QString> proposedName);
+
+    PortalFileChooser portal_;
+    std::optional<bool> portalAvailable_;
+};
+
+} // namespace deduvere

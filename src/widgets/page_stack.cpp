@@ -1,0 +1,44 @@
+#include "widgets/page_stack.h"
+
+#include <QCoro/QCoroSignal>
+#include <QKeySequence>
+#include <QPointer>
+#include <QShortcut>
+
+namespace deduvere {
+
+PageStack::PageStack(QWidget* parent)
+    : QStackedWidget(parent) {
+    auto* back = new QShortcut(QKeySequence::Back, this);
+    connect(back, &QShortcut::activated, this, &PageStack::pop);
+}
+
+QCoro::Task<void> PageStack::push(QWidget* page) {
+    addWidget(page);
+    setCurrentWidget(page);
+    QPointer<QWidget> pushed = page;
+    for (;;) {
+        QWidget* closed = co_await qCoro(this, &PageStack::popped);
+        if (closed == pushed || !pushed)
+            co_return;
+    }
+}
+
+void PageStack::pop() {
+    if (count() < 2)
+        return;
+    QWidget* page = widget(count() - 1);
+    removeWidget(page);
+    setCurrentIndex(count() - 1);
+    emit popped(page);
+    page->deleteLater();
+}
+
+PageStack* PageStack::of(QWidget* widget) {
+    for (QWidget* w = widget; w; w = w->parentWidget())
+        if (auto* stack = qobject_cast<PageStack*>(w))
+            return stack;
+    return nullptr;
+}
+
+} // namespace deduvere
