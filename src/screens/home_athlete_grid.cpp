@@ -25,6 +25,13 @@ QString sortKey(const AthleteSheet& sheet, const QString& key) { return sheet.f(
 
 int compareCodeUnits(const QString& a, const QString& b) { return QString::compare(a, b, Qt::CaseSensitive); }
 
+// As wide as allowed (420) unless the window is narrower.
+class SearchField : public QLineEdit {
+public:
+    using QLineEdit::QLineEdit;
+    QSize sizeHint() const override { return QSize(420, QLineEdit::sizeHint().height()); }
+};
+
 } // namespace
 
 int compareAthletesBySurname(const AthleteSheet& a, const AthleteSheet& b) {
@@ -77,7 +84,7 @@ std::vector<SheetList> visibleAthletes(const SheetList& sheets, const QString& q
 HomeAthleteGrid::HomeAthleteGrid(HomeGridActions actions, QWidget* parent)
     : QWidget(parent)
     , actions_(std::move(actions))
-    , search_(new QLineEdit(this))
+    , search_(new SearchField(this))
     , body_(new QStackedWidget(this))
     , cards_(new AthleteCardView(this))
     , empty_(new HomeEmptyState(this)) {
@@ -92,7 +99,7 @@ HomeAthleteGrid::HomeAthleteGrid(HomeGridActions actions, QWidget* parent)
     search_->setPlaceholderText(u"Cerca atleta per nome o cognome"_s);
     search_->addAction(makeIcon(IconKind::Search, currentColorScheme().onSurfaceVariant), QLineEdit::LeadingPosition);
     search_->setMaximumWidth(420);
-    search_->setMinimumWidth(240);
+    search_->setMinimumWidth(160);
     search_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     search_->setMinimumHeight(40);
     connect(search_, &QLineEdit::textChanged, this, [this](const QString& text) {

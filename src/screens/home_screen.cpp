@@ -142,7 +142,7 @@ void HomeScreen::rebuild() {
 }
 
 void HomeScreen::showInitializationError(const QString& message) {
-    errorText_->setText(u"Impossibile leggere o salvare i dati del tecnico: %1"_s.arg(message));
+    errorText_->setText(message);
     body_->setCurrentIndex(2);
 }
 

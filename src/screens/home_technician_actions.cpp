@@ -5,6 +5,8 @@
 
 #include <exception>
 
+using namespace Qt::StringLiterals;
+
 namespace deduvere {
 
 QCoro::Task<void> HomeScreen::initialize() {
@@ -25,10 +27,15 @@ QCoro::Task<void> HomeScreen::initialize() {
         }
     } catch (const std::exception& error) {
         if (self)
-            showInitializationError(QString::fromUtf8(error.what()));
+            showInitializationError(u"Impossibile leggere o salvare i dati del tecnico: %1"_s.arg(QString::fromUtf8(error.what())));
         co_return;
     }
-    co_await load();
+    try {
+        co_await load();
+    } catch (const std::exception& error) {
+        if (self)
+            showInitializationError(u"Impossibile caricare le schede: %1"_s.arg(QString::fromUtf8(error.what())));
+    }
 }
 
 } // namespace deduvere
