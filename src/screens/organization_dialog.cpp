@@ -54,10 +54,12 @@ OrganizationDialog::OrganizationDialog(const QString& draft, QWidget* parent)
 
 QCoro::Task<std::optional<QString>> OrganizationDialog::ask(QWidget* parent, QString draft) {
     QPointer<OrganizationDialog> dialog = new OrganizationDialog(draft, parent);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->open();
     const int result = co_await qCoro(dialog.data(), &QDialog::finished);
-    if (!dialog || result != QDialog::Accepted)
+    if (!dialog)
+        co_return std::nullopt;
+    dialog->deleteLater();
+    if (result != QDialog::Accepted)
         co_return std::nullopt;
     co_return dialog->draft();
 }

@@ -49,10 +49,11 @@ TechnicianDialog::TechnicianDialog(QWidget* parent)
 
 QCoro::Task<Technician> TechnicianDialog::ask(QWidget* parent) {
     QPointer<TechnicianDialog> dialog = new TechnicianDialog(parent);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->open();
     co_await qCoro(dialog.data(), &QDialog::finished);
-    co_return dialog->technician();
+    const Technician technician = dialog->technician();
+    dialog->deleteLater();
+    co_return technician;
 }
 
 Technician TechnicianDialog::technician() const {

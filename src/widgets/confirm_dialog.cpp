@@ -19,7 +19,6 @@ QDialog* makeDialog(QWidget* parent, const QString& title, const QString& text, 
                     const QString& confirmLabel) {
     auto* dialog = new QDialog(parent);
     dialog->setObjectName(u"confirm-dialog"_s);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setWindowTitle(title);
     dialog->setModal(true);
     auto* column = new QVBoxLayout(dialog);
@@ -50,6 +49,10 @@ QCoro::Task<bool> askConfirmation(QWidget* parent, QString title, QString text, 
     QPointer<QDialog> dialog = makeDialog(parent, title, text, cancelLabel, confirmLabel);
     dialog->open();
     const int result = co_await qCoro(dialog.data(), &QDialog::finished);
+    // Deleted only now: "finished" reaches a coroutine through the event queue, and a dialog
+    // deleted on close would drop it.
+    if (dialog)
+        dialog->deleteLater();
     co_return result == QDialog::Accepted;
 }
 

@@ -17,7 +17,6 @@ namespace {
 QFileDialog* makeQtDialog(const QString& title, const std::optional<FileFilter>& filter,
                           const std::optional<QString>& proposedName) {
     auto* dialog = new QFileDialog(QApplication::activeWindow(), title);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setWindowModality(Qt::NonModal);
     if (proposedName) {
         dialog->setAcceptMode(QFileDialog::AcceptSave);
@@ -76,7 +75,10 @@ QCoro::Task<std::optional<QString>> DesktopFileDialogs::chooseWithQtDialog(QStri
     QPointer<QFileDialog> dialog = makeQtDialog(title, filter, proposedName);
     dialog->show();
     const int result = co_await qCoro(dialog.data(), &QFileDialog::finished);
-    if (!dialog || result != QDialog::Accepted || dialog->selectedFiles().isEmpty())
+    if (!dialog)
+        co_return std::nullopt;
+    dialog->deleteLater();
+    if (result != QDialog::Accepted || dialog->selectedFiles().isEmpty())
         co_return std::nullopt;
     co_return dialog->selectedFiles().front();
 }

@@ -10,6 +10,9 @@
 // Every test process works in a fresh folder of its own, so the database it creates is its own.
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
+    // Widgets are tested on the offscreen platform, also when the test list is being read.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
 #ifdef DEDUVERE_TEST_WIDGETS
     QApplication application(argc, argv);
 #else

@@ -1,0 +1,232 @@
+#include "database/app_database.h"
+#include "screens/athlete_card_view.h"
+#include "screens/athlete_form_page.h"
+#include "screens/athlete_sheet_picker.h"
+#include "screens/home_athlete_grid.h"
+#include "screens/home_screen.h"
+#include "screens/technician_dialog.h"
+#include "support/await_task.h"
+#include "support/fake_file_dialogs.h"
+#include "support/sqlite_file.h"
+#include "support/widget_helpers.h"
+#include "widgets/card.h"
+#include "widgets/page_stack.h"
+#include "widgets/text_field.h"
+#include "widgets/theme_toggle.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace deduvere;
+using namespace deduvere::test;
+
+namespace {
+
+class HomeScreenTest : public ::testing::Test {
+protected:
+    void SetUp() override { awaitTask(AppDatabase::instance().connection()); }
+
+    void storeTechnician() {
+        file.exec(QStringLiteral("INSERT INTO settings VALUES ('technician_first_name', 'Giulia'), "
+                                 "('technician_last_name', 'Ferri')"));
+    }
+
+    void storeSheet(const QString& id, const QString& surname, const QString& date) {
+        file.exec(QStringLiteral("INSERT INTO athlete_sheets (id, created_at, updated_at, author_first_name, author_last_name) "
+                                 "VALUES ('%1', '2025-01-01T10:00:00.000', '2025-01-0%2T10:00:00.000', 'Giulia', 'Ferri');"
+                                 "INSERT INTO athlete_fields VALUES ('%1', 'cognome', '%3'), ('%1', 'dataScheda', '%4')")
+                      .arg(id)
+                      .arg(id.right(1))
+                      .arg(surname, date));
+    }
+
+    // A home screen on a page stack, shown once its sheets are loaded.
+    HomeScreen& startHome() {
+        stack.resize(1000, 700);
+        home = new HomeScreen(stack, ThemeMode::Light, [](ThemeMode) {}, BrandingSettings(), [](BrandingSettings) {}, &stack);
+        stack.addWidget(home);
+        stack.show();
+        return *home;
+    }
+
+    void waitLoaded() { waitUntil([&] { return !home->isLoading(); }); }
+
+    AthleteCardView* cards() { return home->findChild<HomeAthleteGrid*>()->cardView(); }
+
+    QString count(const char* sql) { return file.scalar(QString::fromLatin1(sql)); }
+
+    QWidget* waitForDialog(const char* name) {
+        QWidget* dialog = nullptr;
+        waitUntil([&] { return (dialog = visibleTopLevel(QString::fromLatin1(name))) != nullptr; });
+        return dialog;
+    }
+
+    SqliteFile file;
+    PageStack stack;
+    HomeScreen* home = nullptr;
+};
+
+TEST_F(HomeScreenTest, FirstStartAsksTheTechnicianAndNothingElseClosesTheDialog) {
+    file.exec(QStringLiteral("INSERT INTO athlete_sheets (id, created_at, updated_at) VALUES ('old', '2025-01-01T10:00:00.000', '2025-01-01T10:00:00.000')"));
+    startHome();
+    auto* dialog = qobject_cast<TechnicianDialog*>(waitForDialog("technician-dialog"));
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(home->isLoading());
+
+    buttonWithText(dialog, QStringLiteral("Salva"))->click();
+    const auto fields = dialog->findChildren<TextField*>();
+    ASSERT_EQ(fields.size(), 2);
+    EXPECT_EQ(fields[0]->error(), QStringLiteral("Campo obbligatorio"));
+    EXPECT_EQ(fields[1]->error(), QStringLiteral("Campo obbligatorio"));
+    QTest::keyClick(dialog, Qt::Key_Escape);
+    dialog->close();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(dialog->isVisible());
+
+    QTest::keyClicks(dialog->findChild<QLineEdit*>(QStringLiteral("technician-last-name")), QStringLiteral(" Ferri "));
+    buttonWithText(dialog, QStringLiteral("Salva"))->click();
+    EXPECT_TRUE(dialog->isVisible()); // the name is still missing
+    EXPECT_EQ(fields[0]->error(), QString());
+    QTest::keyClicks(dialog->findChild<QLineEdit*>(QStringLiteral("technician-first-name")), QStringLiteral("  Giulia"));
+    buttonWithText(dialog, QStringLiteral("Salva"))->click();
+    waitLoaded();
+    EXPECT_EQ(file.rows(QStringLiteral("SELECT setting_key, value FROM settings ORDER BY setting_key")),
+              (QStringList{"technician_first_name|Giulia", "technician_last_name|Ferri"}));
+    EXPECT_EQ(count("SELECT author_last_name || ' ' || author_first_name FROM athlete_sheets"), QStringLiteral("Ferri Giulia"));
+}
+
+TEST_F(HomeScreenTest, LaterStartsShowTheSheetsDirectly) {
+    storeTechnician();
+    storeSheet(QStringLiteral("s1"), QStringLiteral("Rossi"), QStringLiteral("2025-03-05"));
+    startHome();
+    waitLoaded();
+    EXPECT_EQ(visibleTopLevel(QStringLiteral("technician-dialog")), nullptr);
+    ASSERT_EQ(home->sheets().size(), 1u);
+    EXPECT_EQ(cards()->groups().size(), 1u);
+}
+
+TEST_F(HomeScreenTest, DeleteDialogTextsAndOutcomes) {
+    storeTechnician();
+    storeSheet(QStringLiteral("a1"), QStringLiteral("Alone"), QStringLiteral("2025-03-01"));
+    for (const char* id : {"b1", "b2", "b3"})
+        storeSheet(QString::fromLatin1(id), QStringLiteral("Bianchi"), QStringLiteral("2025-03-0%1").arg(id[1]));
+    startHome();
+    waitLoaded();
+    ASSERT_EQ(cards()->groups().size(), 2u); // Alone, Bianchi
+
+    const struct {
+        int card;
+        const char* title;
+        const char* text;
+        const char* answer;
+        const char* remaining;
+    } cases[] = {
+        {1, "Eliminare l’atleta?", "3 schede verranno eliminate definitivamente.", "Annulla", "4"},
+        {1, "Eliminare l’atleta?", "3 schede verranno eliminate definitivamente.", "Escape", "4"},
+        {1, "Eliminare l’atleta?", "3 schede verranno eliminate definitivamente.", "Elimina", "1"},
+        {0, "Eliminare la scheda?", "1 schede verranno eliminate definitivamente.", "Elimina", "0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answer);
+        QTest::mouseClick(cards()->viewport(), Qt::LeftButton, {}, cards()->deleteButtonRect(c.card).center());
+        QWidget* dialog = waitForDialog("confirm-dialog");
+        QStringList texts;
+        for (QLabel* label : dialog->findChildren<QLabel*>())
+            texts << label->text();
+        EXPECT_EQ(texts, (QStringList{QString::fromUtf8(c.title), QString::fromUtf8(c.text)}));
+        if (QString::fromLatin1(c.answer) == QStringLiteral("Escape"))
+            QTest::keyClick(dialog, Qt::Key_Escape);
+        else
+            buttonWithText(dialog, QString::fromLatin1(c.answer))->click();
+        waitUntil([&] { return count("SELECT count(*) FROM athlete_sheets") == QString::fromLatin1(c.remaining) &&
+                               !visibleTopLevel(QStringLiteral("confirm-dialog")); });
+        waitUntil([&] { return home->sheets().size() == QString::fromLatin1(c.remaining).toUInt(); });
+        EXPECT_EQ(stack.depth(), 1);
+    }
+    EXPECT_EQ(count("SELECT count(*) FROM athlete_fields"), QStringLiteral("0"));
+}
+
+TEST_F(HomeScreenTest, DeletingASheetInThePickerClosesIt) {
+    storeTechnician();
+    for (const char* id : {"b1", "b2", "b3"})
+        storeSheet(QString::fromLatin1(id), QStringLiteral("Bianchi"), QStringLiteral("2025-03-0%1").arg(id[1]));
+    startHome();
+    waitLoaded();
+    QTest::mouseClick(cards()->viewport(), Qt::LeftButton, {}, cards()->cardRect(0).center() + QPoint(0, 30));
+    waitUntil([&] { return stack.depth() == 2; });
+    auto* picker = qobject_cast<AthleteSheetPicker*>(stack.top());
+    ASSERT_NE(picker, nullptr);
+    auto* card = picker->findChild<Card*>(QStringLiteral("sheet-card-b2"));
+    ASSERT_NE(card, nullptr);
+    buttonWithText(card, QStringLiteral("Elimina scheda"))->click();
+    QWidget* dialog = waitForDialog("confirm-dialog");
+    EXPECT_EQ(dialog->findChildren<QLabel*>().front()->text(), QStringLiteral("Eliminare la scheda?"));
+    buttonWithText(dialog, QStringLiteral("Elimina"))->click();
+    waitUntil([&] { return stack.depth() == 1; });
+    waitUntil([&] { return count("SELECT count(*) FROM athlete_sheets") == QStringLiteral("2"); });
+    EXPECT_EQ(count("SELECT group_concat(id) FROM (SELECT id FROM athlete_sheets ORDER BY id)"), QStringLiteral("b1,b3"));
+    ASSERT_EQ(cards()->groups().size(), 1u);
+    EXPECT_EQ(cards()->groups()[0].size(), 2u);
+}
+
+TEST_F(HomeScreenTest, NewSheetIsDatedStampedSavedAndOpenedAndSavedAgainOnClose) {
+    storeTechnician();
+    startHome();
+    waitLoaded();
+    const Timestamp march5 = Timestamp::fromLocal(QDateTime(QDate(2025, 3, 5), QTime(10, 0)));
+    Timestamp::setClockForTesting([&] { return march5; });
+    buttonWithText(home, QStringLiteral("Aggiungi scheda"))->click();
+    waitUntil([&] { return stack.depth() == 2; });
+    Timestamp::setClockForTesting({});
+    EXPECT_NE(qobject_cast<AthleteFormPage*>(stack.top()), nullptr);
+    EXPECT_EQ(file.rows(QStringLiteral("SELECT id, author_first_name, author_last_name FROM athlete_sheets")),
+              QStringList{QString::number(march5.microsecondsSinceEpoch()) + QStringLiteral("|Giulia|Ferri")});
+    EXPECT_EQ(file.rows(QStringLiteral("SELECT field_key, value FROM athlete_fields")), QStringList{"dataScheda|2025-03-05"});
+
+    // An edit made while the editor is open reaches the database when it closes.
+    home->sheets().back()->setField(QStringLiteral("cognome"), QStringLiteral("Verdi"));
+    stack.pop();
+    waitUntil([&] { return count("SELECT count(*) FROM athlete_fields WHERE field_key = 'cognome'") == QStringLiteral("1"); });
+    ASSERT_EQ(cards()->groups().size(), 1u);
+    EXPECT_EQ(cards()->groups()[0].front()->displayName(), QStringLiteral("Verdi"));
+}
+
+TEST_F(HomeScreenTest, NewSheetFromThePickerCarriesTheAthleteIdentity) {
+    storeTechnician();
+    storeSheet(QStringLiteral("b1"), QStringLiteral("Bianchi"), QStringLiteral("2024-03-01"));
+    file.exec(QStringLiteral("INSERT INTO athlete_fields VALUES ('b1', 'telefono', '333'), ('b1', 'stagione', '2024');"
+                             "UPDATE athlete_sheets SET photo = X'89504E47' WHERE id = 'b1'"));
+    startHome();
+    waitLoaded();
+    QTest::mouseClick(cards()->viewport(), Qt::LeftButton, {}, cards()->cardRect(0).center() + QPoint(0, 30));
+    waitUntil([&] { return stack.depth() == 2; });
+    buttonWithText(stack.top(), QStringLiteral("Nuova scheda"))->click();
+    waitUntil([&] { return qobject_cast<AthleteFormPage*>(stack.top()) != nullptr; });
+    EXPECT_EQ(stack.depth(), 2); // the picker closed, the editor opened
+    const auto& created = home->sheets().back();
+    EXPECT_EQ(created->f(QStringLiteral("cognome")), QStringLiteral("Bianchi"));
+    EXPECT_EQ(created->f(QStringLiteral("telefono")), QStringLiteral("333"));
+    EXPECT_EQ(created->f(QStringLiteral("stagione")), QString());
+    EXPECT_EQ(created->photoBytes(), QByteArray("\x89PNG"));
+    EXPECT_EQ(created->authorName(), QStringLiteral("Ferri Giulia"));
+    EXPECT_EQ(created->f(QStringLiteral("dataScheda")), isoDateText(QDate::currentDate()));
+}
+
+TEST(ThemeToggleTest, ShowsTheOtherModeAndAsksForIt) {
+    std::vector<ThemeMode> asked;
+    ThemeToggle toggle(ThemeMode::Dark, [&](ThemeMode mode) { asked.push_back(mode); });
+    EXPECT_EQ(toggle.toolTip(), QStringLiteral("Usa tema chiaro"));
+    const QImage sun = toggle.icon().pixmap(24, 24).toImage();
+    toggle.click();
+    EXPECT_EQ(asked, std::vector<ThemeMode>{ThemeMode::Light});
+    toggle.setThemeMode(ThemeMode::Light);
+    EXPECT_EQ(toggle.toolTip(), QStringLiteral("Usa tema scuro"));
+    EXPECT_NE(toggle.icon().pixmap(24, 24).toImage(), sun);
+    toggle.click();
+    EXPECT_EQ(asked.back(), ThemeMode::Dark);
+}
+
+} // namespace

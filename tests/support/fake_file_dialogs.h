@@ -1,0 +1,48 @@
+#pragma once
+
+#include "services/file_dialog_service.h"
+
+#include <deque>
+
+namespace deduvere::test {
+
+// Answers file dialogs from queues and records what it was asked.
+class FakeFileDialogs : public FileDialogService {
+public:
+    struct Asked {
+        QString title;
+        FileFilter filter;
+        QString proposedName;
+        QByteArray bytes;
+    };
+
+    std::deque<std::optional<QByteArray>> openAnswers;
+    std::deque<std::optional<QString>> saveAnswers;
+    std::vector<Asked> asked;
+
+    QCoro::Task<std::optional<QByteArray>> openFile(QString title, FileFilter filter) override {
+        asked.push_back({title, filter, {}, {}});
+        std::optional<QByteArray> answer = openAnswers.empty() ? std::nullopt : openAnswers.front();
+        if (!openAnswers.empty())
+            openAnswers.pop_front();
+        co_return answer;
+    }
+
+    QCoro::Task<std::optional<QString>> saveFile(QString title, QString proposedName, QByteArray bytes) override {
+        asked.push_back({title, {}, proposedName, bytes});
+        std::optional<QString> answer = saveAnswers.empty() ? std::nullopt : saveAnswers.front();
+        if (!saveAnswers.empty())
+            saveAnswers.pop_front();
+        co_return answer;
+    }
+};
+
+// Registers a fresh fake as the program's file dialogs and returns it.
+inline FakeFileDialogs& installFakeFileDialogs() {
+    auto fake = std::make_unique<FakeFileDialogs>();
+    FakeFileDialogs& reference = *fake;
+    FileDialogService::setInstance(std::move(fake));
+    return reference;
+}
+
+} // namespace deduvere::test
