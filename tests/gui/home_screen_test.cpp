@@ -190,7 +190,7 @@ TEST_F(HomeScreenTest, NewSheetIsDatedStampedSavedAndOpenedAndSavedAgainOnClose)
     home->sheets().back()->setField(QStringLiteral("cognome"), QStringLiteral("Verdi"));
     stack.pop();
     waitUntil([&] { return count("SELECT count(*) FROM athlete_fields WHERE field_key = 'cognome'") == QStringLiteral("1"); });
-    ASSERT_EQ(cards()->groups().size(), 1u);
+    waitUntil([&] { return cards()->groups().size() == 1u; }); // the home screen rebuilds after the save
     EXPECT_EQ(cards()->groups()[0].front()->displayName(), QStringLiteral("Verdi"));
 }
 
