@@ -92,8 +92,8 @@ HomeScreen::HomeScreen(PageStack& pages, ThemeMode themeMode, std::function<void
             .onNewSheet = [this] { newSheet(); },
             .onOpenAthlete = [this](const SheetList& group) { openAthlete(group); },
             .onDeleteSheets = [this](const SheetList& sheets) { deleteSheets(sheets); },
-            .onImportDatabase = [] {},
-            .onExportDatabase = [] {},
+            .onImportDatabase = [this] { importDatabase(); },
+            .onExportDatabase = [this] { exportDatabase(); },
         },
         body_);
     body_->addWidget(grid_);

@@ -6,6 +6,7 @@
 #include "models/theme_mode.h"
 #include "repositories/athlete_repository.h"
 #include "repositories/technician_repository.h"
+#include "services/database_backup_service.h"
 
 #include <QCoro/QCoroTask>
 #include <QPointer>
@@ -58,6 +59,11 @@ private:
     // home_technician_actions.cpp
     QCoro::Task<void> initialize();
 
+    // home_database_actions.cpp
+    QCoro::Task<void> exportDatabase();
+    QCoro::Task<void> importDatabase();
+    QCoro::Task<bool> runBackupAction(QCoro::Task<bool> action, QString successMessage);
+
     // home_branding_actions.cpp
     QCoro::Task<void> editOrganization();
     QCoro::Task<void> pickLogo();
@@ -69,6 +75,7 @@ private:
     std::function<void(BrandingSettings)> onBrandingChanged_;
 
     AthleteRepository repository_;
+    DatabaseBackupService backupService_;
     TechnicianRepository technicianRepository_;
     std::optional<Technician> technician_;
     SheetList sheets_;

@@ -1,35 +1,14 @@
 #include "services/file_io.h"
 
 #include "models/errors.h"
+#include "services/off_thread.h"
 
-#include <QCoro/QCoroThread>
 #include <QFile>
 #include <QSaveFile>
-#include <QThread>
 
 #include <memory>
 
 namespace deduvere {
-
-namespace {
-
-// Runs work on a thread of its own and waits for it without blocking the caller's thread.
-QCoro::Task<void> runOffThread(std::function<void()> work) {
-    auto error = std::make_shared<std::exception_ptr>();
-    std::unique_ptr<QThread> thread(QThread::create([work = std::move(work), error] {
-        try {
-            work();
-        } catch (...) {
-            *error = std::current_exception();
-        }
-    }));
-    thread->start();
-    co_await qCoro(thread.get()).waitForFinished();
-    if (*error)
-        std::rethrow_exception(*error);
-}
-
-} // namespace
 
 QCoro::Task<QByteArray> readWholeFile(QString path) {
     auto contents = std::make_shared<QByteArray>();

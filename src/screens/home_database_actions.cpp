@@ -1,0 +1,42 @@
+// Backup export and import from the home screen's toolbar.
+
+#include "screens/home_screen.h"
+#include "widgets/transient_message.h"
+
+#include <exception>
+
+using namespace Qt::StringLiterals;
+
+namespace deduvere {
+
+QCoro::Task<void> HomeScreen::exportDatabase() {
+    const QString done = u"Database esportato"_s;
+    co_await runBackupAction(backupService_.exportDatabase(), done);
+}
+
+QCoro::Task<void> HomeScreen::importDatabase() {
+    QPointer<HomeScreen> self = this;
+    const QString done = u"Database importato"_s;
+    const bool imported = co_await runBackupAction(backupService_.importDatabase(), done);
+    if (self && imported)
+        co_await load();
+}
+
+QCoro::Task<bool> HomeScreen::runBackupAction(QCoro::Task<bool> action, QString successMessage) {
+    QPointer<HomeScreen> self = this;
+    QString failure;
+    try {
+        const bool done = co_await action;
+        if (done && self)
+            showTransientMessage(self, successMessage);
+        co_return done;
+    } catch (const std::exception& error) {
+        failure = QString::fromUtf8(error.what());
+    }
+    // A cancelled dialog is no failure; only errors get here.
+    if (self)
+        showTransientMessage(self, u"Operazione non riuscita: "_s + failure);
+    co_return false;
+}
+
+} // namespace deduvere

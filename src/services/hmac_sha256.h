@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+namespace deduvere {
+
+// HMAC-SHA-256 with its key schedule done once: the keyed inner and outer SHA-256 states are
+// kept and copied for every message, so a short message costs two compressions.
+class HmacSha256 {
+public:
+    using Digest = std::array<unsigned char, 32>;
+
+    explicit HmacSha256(QByteArrayView key);
+    ~HmacSha256();
+    HmacSha256(const HmacSha256&) = delete;
+    HmacSha256& operator=(const HmacSha256&) = delete;
+
+    Digest mac(QByteArrayView message) const;
+
+private:
+    struct States;
+    std::unique_ptr<States> states_;
+};
+
+// SHA-256 of the bytes.
+QByteArray sha256(QByteArrayView bytes);
+
+} // namespace deduvere
