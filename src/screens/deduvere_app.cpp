@@ -3,6 +3,7 @@
 #include "screens/home_screen.h"
 #include "widgets/page_stack.h"
 
+#include <QCloseEvent>
 #include <QPointer>
 
 namespace deduvere {
@@ -22,6 +23,13 @@ DeduvereApp::DeduvereApp(QWidget* parent)
     // Each load is applied as it arrives; neither waits for the other.
     loadThemeMode();
     loadBranding();
+}
+
+void DeduvereApp::closeEvent(QCloseEvent* event) {
+    // Open pages close while the home screen still lives, so that an editor's last save is
+    // queued; the database runs every queued job before the process ends.
+    pages_->popAll();
+    QMainWindow::closeEvent(event);
 }
 
 void DeduvereApp::rebuild() {

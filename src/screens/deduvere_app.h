@@ -28,6 +28,9 @@ public:
     QCoro::Task<void> changeTheme(ThemeMode mode);
     QCoro::Task<void> changeBranding(BrandingSettings branding);
 
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
 private:
     QCoro::Task<void> loadThemeMode();
     QCoro::Task<void> loadBranding();

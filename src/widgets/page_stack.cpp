@@ -34,6 +34,15 @@ void PageStack::pop() {
     page->deleteLater();
 }
 
+void PageStack::popAll() {
+    while (count() > 1) {
+        QWidget* page = widget(count() - 1);
+        removeWidget(page);
+        emit popped(page);
+        delete page;
+    }
+}
+
 PageStack* PageStack::of(QWidget* widget) {
     for (QWidget* w = widget; w; w = w->parentWidget())
         if (auto* stack = qobject_cast<PageStack*>(w))

@@ -17,6 +17,8 @@ public:
     QCoro::Task<void> push(QWidget* page);
     // Closes the top page, unless it is the first one.
     void pop();
+    // Closes every page above the first at once, top first (the window is closing).
+    void popAll();
     int depth() const { return count(); }
     QWidget* top() const { return currentWidget(); }
 

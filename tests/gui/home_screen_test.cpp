@@ -28,6 +28,10 @@ namespace {
 class HomeScreenTest : public ::testing::Test {
 protected:
     void SetUp() override { awaitTask(AppDatabase::instance().connection()); }
+    void TearDown() override {
+        stack.popAll();
+        drainPendingWork();
+    }
 
     void storeTechnician() {
         file.exec(QStringLiteral("INSERT INTO settings VALUES ('technician_first_name', 'Giulia'), "

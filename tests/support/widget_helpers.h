@@ -1,5 +1,7 @@
 #pragma once
 
+#include "database/app_database.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCoreApplication>
@@ -18,6 +20,23 @@ inline void waitUntil(const std::function<bool()>& condition, int timeoutMs = 10
         if (deadline.hasExpired())
             throw std::runtime_error("condition not met in time");
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+}
+
+// Lets every database job issued so far, and what their completions start, run to its end.
+inline void drainPendingWork() {
+    for (int round = 0; round < 3; ++round) {
+        // Outside exec() pages closed with deleteLater would otherwise wait for the test's end.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        bool done = false;
+        auto connection = AppDatabase::instance().connection();
+        auto drain = [](QCoro::Task<std::shared_ptr<Database>> opening, bool* finished) -> QCoro::Task<void> {
+            const auto database = co_await opening;
+            co_await database->execute(QStringLiteral("SELECT 1"));
+            *finished = true;
+        }(std::move(connection), &done);
+        waitUntil([&] { return done; });
+        QCoreApplication::processEvents();
     }
 }
 
