@@ -234,3 +234,45 @@ TEST(ThemeToggleTest, ShowsTheOtherModeAndAsksForIt) {
 }
 
 } // namespace
+
+namespace {
+
+QString transientMessage(QWidget* window) {
+    auto* label = window->findChild<QLabel*>(QStringLiteral("transient-message"));
+    return label && label->isVisible() ? label->text() : QString();
+}
+
+TEST_F(HomeScreenTest, BackupActionsReportTheirOutcome) {
+    storeTechnician();
+    storeSheet(QStringLiteral("s1"), QStringLiteral("Rossi"), QStringLiteral("2025-03-05"));
+    FakeFileDialogs& dialogs = installFakeFileDialogs();
+    startHome();
+    waitLoaded();
+    auto* exportButton = home->findChild<QAbstractButton*>(QStringLiteral("export-database-button"));
+    auto* importButton = home->findChild<QAbstractButton*>(QStringLiteral("import-database-button"));
+
+    dialogs.saveAnswers = {std::nullopt};
+    exportButton->click();
+    waitUntil([&] { return dialogs.asked.size() == 1; });
+    drainPendingWork();
+    EXPECT_EQ(transientMessage(&stack), QString()); // a cancelled dialog shows nothing
+
+    dialogs.saveAnswers = {QStringLiteral("/scelto/backup.zav")};
+    exportButton->click();
+    waitUntil([&] { return transientMessage(&stack) == QStringLiteral("Database esportato"); });
+    const QByteArray backup = dialogs.asked.back().bytes;
+
+    dialogs.openAnswers = {QByteArray("non è un backup")};
+    importButton->click();
+    waitUntil([&] { return transientMessage(&stack) == QStringLiteral("Operazione non riuscita: File ZAV non valido"); });
+
+    // One's own backup adds nothing, but the import succeeds and the list is loaded again.
+    const SheetList before = home->sheets();
+    dialogs.openAnswers = {backup};
+    importButton->click();
+    waitUntil([&] { return transientMessage(&stack) == QStringLiteral("Database importato"); });
+    waitUntil([&] { return home->sheets().size() == 1 && home->sheets().front() != before.front(); });
+    EXPECT_EQ(count("SELECT count(*) FROM athlete_sheets"), QStringLiteral("1"));
+}
+
+} // namespace
