@@ -96,6 +96,28 @@ QByteArrayView SqlCursor::utf8(int column) const {
 
 bool SqlCursor::isBlob(int column) const { return sqlite3_column_type(statement_, column) == SQLITE_BLOB; }
 
+ColumnType SqlCursor::type(int column) const {
+    switch (sqlite3_column_type(statement_, column)) {
+    case SQLITE_INTEGER:
+        return ColumnType::Integer;
+    case SQLITE_FLOAT:
+        return ColumnType::Real;
+    case SQLITE_TEXT:
+        return ColumnType::Text;
+    case SQLITE_BLOB:
+        return ColumnType::Blob;
+    default:
+        return ColumnType::Null;
+    }
+}
+
+double SqlCursor::real(int column) const { return sqlite3_column_double(statement_, column); }
+
+QByteArrayView SqlCursor::blob(int column) const {
+    const auto* data = static_cast<const char*>(sqlite3_column_blob(statement_, column));
+    return QByteArrayView(data, sqlite3_column_bytes(statement_, column));
+}
+
 qint64 SqlCursor::integer(int column) const { return sqlite3_column_int64(statement_, column); }
 
 QByteArray SqlCursor::bytes(int column) const {
@@ -104,18 +126,19 @@ QByteArray SqlCursor::bytes(int column) const {
 }
 
 QVariant SqlCursor::value(int column) const {
-    switch (sqlite3_column_type(statement_, column)) {
-    case SQLITE_INTEGER:
+    switch (type(column)) {
+    case ColumnType::Integer:
         return QVariant::fromValue(integer(column));
-    case SQLITE_FLOAT:
-        return sqlite3_column_double(statement_, column);
-    case SQLITE_TEXT:
+    case ColumnType::Real:
+        return real(column);
+    case ColumnType::Text:
         return text(column);
-    case SQLITE_BLOB:
+    case ColumnType::Blob:
         return bytes(column);
-    default:
-        return {};
+    case ColumnType::Null:
+        break;
     }
+    return {};
 }
 
 SqlSession::~SqlSession() {

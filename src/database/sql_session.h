@@ -10,6 +10,8 @@ struct sqlite3_stmt;
 
 namespace deduvere {
 
+enum class ColumnType { Null, Integer, Real, Text, Blob };
+
 // A prepared statement stepping through its rows; the column getters read the current row.
 class SqlCursor {
 public:
@@ -29,6 +31,10 @@ public:
     // The column's bytes as text, valid until the cursor moves on.
     QByteArrayView utf8(int column) const;
     bool isBlob(int column) const;
+    ColumnType type(int column) const;
+    double real(int column) const;
+    // The column's bytes, valid until the cursor moves on.
+    QByteArrayView blob(int column) const;
     qint64 integer(int column) const;
     QByteArray bytes(int column) const;
     QVariant value(int column) const;

@@ -5,11 +5,33 @@
 #include <rapidjson/error/en.h>
 #include <rapidjson/writer.h>
 
+#include <openssl/evp.h>
+
+#include <cstring>
+
 using namespace Qt::StringLiterals;
 
 namespace deduvere {
 
 namespace {
+
+// OpenSSL's Base64 runs about twice as fast as Qt's here, which counts on photos.
+QByteArray toBase64(QByteArrayView bytes) {
+    QByteArray text(4 * ((bytes.size() + 2) / 3), Qt::Uninitialized);
+    EVP_EncodeBlock(reinterpret_cast<unsigned char*>(text.data()), reinterpret_cast<const unsigned char*>(bytes.data()),
+                    static_cast<int>(bytes.size()));
+    return text;
+}
+
+// Decodes text already checked to be strict, padded Base64.
+QByteArray fromBase64(std::string_view text) {
+    QByteArray bytes(static_cast<qsizetype>(text.size() / 4 * 3), Qt::Uninitialized);
+    EVP_DecodeBlock(reinterpret_cast<unsigned char*>(bytes.data()), reinterpret_cast<const unsigned char*>(text.data()),
+                    static_cast<int>(text.size()));
+    const auto padding = static_cast<qsizetype>(std::count(text.end() - std::min<size_t>(2, text.size()), text.end(), '='));
+    bytes.chop(padding);
+    return bytes;
+}
 
 // A rapidjson output stream into a QByteArray, growing it geometrically and writing through a
 // raw pointer: appending char by char through QByteArray costs a check per byte.
@@ -18,43 +40,62 @@ public:
     using Ch = char;
     explicit ByteArrayStream(QByteArray& out)
         : out_(out)
-        , size_(out.size()) {}
+        , size_(out.size()) {
+        grow();
+    }
     void Put(char c) {
-        if (size_ == out_.size())
-            out_.resize(std::max<qsizetype>(4096, out_.size() * 2));
-        out_.data()[size_++] = c;
+        if (size_ == capacity_)
+            grow();
+        data_[size_++] = c;
     }
     void Flush() {}
+    void append(QByteArrayView bytes) {
+        while (size_ + bytes.size() > capacity_)
+            grow();
+        std::memcpy(data_ + size_, bytes.data(), static_cast<size_t>(bytes.size()));
+        size_ += bytes.size();
+    }
     // Trims the spare room once writing is done.
     void finish() { out_.resize(size_); }
 
 private:
+    void grow() {
+        // First the room already reserved, then twice the size.
+        const qsizetype reserved = out_.capacity();
+        out_.resize(reserved > out_.size() ? reserved : std::max<qsizetype>(1 << 16, out_.size() * 2));
+        data_ = out_.data();
+        capacity_ = out_.size();
+    }
+
     QByteArray& out_;
     qsizetype size_;
+    char* data_ = nullptr;
+    qsizetype capacity_ = 0;
 };
 
 using Writer = rapidjson::Writer<ByteArrayStream>;
 
-void writeValue(Writer& writer, const SqlCursor& cursor, int column) {
-    const QVariant value = cursor.value(column);
-    if (value.isNull()) {
+void writeValue(Writer& writer, ByteArrayStream& stream, const SqlCursor& cursor, int column) {
+    switch (cursor.type(column)) {
+    case ColumnType::Null:
         writer.Null();
-        return;
+        break;
+    case ColumnType::Integer:
+        writer.Int64(cursor.integer(column));
+        break;
+    case ColumnType::Real:
+        writer.Double(cursor.real(column));
+        break;
+    case ColumnType::Blob: {
+        // Base64 needs no escaping: the writer places the separator, the object goes out as it is.
+        writer.RawValue("", 0, rapidjson::kObjectType);
+        const QByteArrayView bytes = cursor.blob(column);
+        stream.append("{\"bytes\":\"");
+        stream.append(toBase64(bytes));
+        stream.append("\"}");
+        break;
     }
-    switch (value.typeId()) {
-    case QMetaType::LongLong:
-        writer.Int64(value.toLongLong());
-        break;
-    case QMetaType::Double:
-        writer.Double(value.toDouble());
-        break;
-    case QMetaType::QByteArray: {
-        // Base64 needs no escaping, so the object goes out as it is.
-        const QByteArray raw = "{\"bytes\":\"" + value.toByteArray().toBase64() + "\"}";
-        writer.RawValue(raw.constData(), static_cast<size_t>(raw.size()), rapidjson::kObjectType);
-        break;
-    }
-    default: {
+    case ColumnType::Text: {
         const QByteArrayView text = cursor.utf8(column);
         writer.String(text.data(), static_cast<rapidjson::SizeType>(text.size()));
     }
@@ -95,6 +136,14 @@ QString columnName(const JsonValue& name) { return QString::fromUtf8(name.GetStr
 
 QByteArray writeBackupPayload(SqlSession& session, qsizetype headroom) {
     QByteArray out(headroom, '\0');
+    // Room for the photos as Base64 and a generous share per row, reserved but not yet touched,
+    // spares copying a large payload each time it would outgrow its buffer.
+    qint64 estimate = 0;
+    session.forEachRow(u"SELECT (SELECT coalesce(sum(length(photo)), 0) FROM athlete_sheets) * 4 / 3 + "
+                       u"((SELECT count(*) FROM athlete_fields) + (SELECT count(*) FROM athlete_checks) + "
+                       u"(SELECT count(*) FROM assessments)) * 256 + (1 << 20)"_s,
+                       {}, [&](const SqlCursor& row) { estimate = row.integer(0); });
+    out.reserve(headroom + estimate + 64);
     ByteArrayStream stream(out);
     Writer writer(stream);
     writer.StartObject();
@@ -113,7 +162,7 @@ QByteArray writeBackupPayload(SqlSession& session, qsizetype headroom) {
             for (int i = 0; i < row.columnCount(); ++i) {
                 writer.Key(columns[static_cast<size_t>(i)].constData(),
                            static_cast<rapidjson::SizeType>(columns[static_cast<size_t>(i)].size()));
-                writeValue(writer, row, i);
+                writeValue(writer, stream, row, i);
             }
             writer.EndObject();
         });
@@ -170,7 +219,7 @@ ColumnValues decodeRow(const JsonValue& row) {
         if (const JsonValue* bytes = bytesMember(value)) {
             if (!isStrictBase64(jsonText(*bytes)))
                 invalidBase64(member.name);
-            decoded = QByteArray::fromBase64(QByteArray::fromRawData(bytes->GetString(), bytes->GetStringLength()));
+            decoded = fromBase64(jsonText(*bytes));
         } else if (value.IsString()) {
             decoded = QString::fromUtf8(value.GetString(), value.GetStringLength());
         } else if (value.IsInt64()) {

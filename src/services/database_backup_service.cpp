@@ -11,7 +11,7 @@ namespace deduvere {
 
 namespace {
 
-constexpr qsizetype envelopeHeader = 20; // magic and nonce
+constexpr qsizetype envelopeHeader = ZavBackupCodec::headerSize;
 
 FileFilter backupFileFilter() { return {u"Custom"_s, {u"*.zav"_s}}; }
 
@@ -27,8 +27,7 @@ QCoro::Task<QByteArray> DatabaseBackupService::backupFile() {
     auto payload = std::make_shared<QByteArray>(std::move(tables));
     auto file = std::make_shared<QByteArray>();
     std::function<void()> encrypt = [codec = codec_, payload, file] {
-        *file = codec->encrypt(QByteArrayView(*payload).sliced(envelopeHeader));
-        payload->clear();
+        *file = codec->encryptInPlace(std::move(*payload));
     };
     co_await runOffThread(std::move(encrypt));
     co_return std::move(*file);

@@ -5,6 +5,7 @@
 #include <openssl/rand.h>
 
 #include <cstring>
+#include <thread>
 
 using namespace Qt::StringLiterals;
 
@@ -15,7 +16,7 @@ namespace {
 constexpr qsizetype magicSize = 4;
 constexpr qsizetype nonceSize = 16;
 constexpr qsizetype tagSize = 32;
-constexpr qsizetype headerSize = magicSize + nonceSize;
+constexpr qsizetype parallelThreshold = 1 << 20;
 
 // Written: 43 52 56 01. Also read: "ZAV" and 1, the form the format's description names.
 constexpr char writtenMagic[] = {0x43, 0x52, 0x56, 0x01};
@@ -36,10 +37,21 @@ ZavBackupCodec::ZavBackupCodec(const QString& encryptionPhrase)
     , authentication_(sha256(authenticationPhrase.toUtf8())) {}
 
 void ZavBackupCodec::applyKeystream(char* data, qsizetype size, QByteArrayView nonce) const {
+    if (size >= parallelThreshold) {
+        const qsizetype half = (size / 64) * 32; // a whole number of blocks
+        std::thread second([&] { applyKeystreamFrom(data, size, nonce, half); });
+        applyKeystreamFrom(data, half, nonce, 0);
+        second.join();
+        return;
+    }
+    applyKeystreamFrom(data, size, nonce, 0);
+}
+
+void ZavBackupCodec::applyKeystreamFrom(char* data, qsizetype size, QByteArrayView nonce, qsizetype start) const {
     unsigned char counterInput[nonceSize + 4];
     std::memcpy(counterInput, nonce.data(), nonceSize);
     const QByteArrayView input(reinterpret_cast<const char*>(counterInput), sizeof counterInput);
-    for (qsizetype offset = 0, block = 0; offset < size; offset += 32, ++block) {
+    for (qsizetype offset = start, block = start / 32; offset < size; offset += 32, ++block) {
         const auto counter = static_cast<quint32>(block);
         counterInput[16] = static_cast<unsigned char>(counter >> 24);
         counterInput[17] = static_cast<unsigned char>(counter >> 16);
@@ -53,16 +65,23 @@ void ZavBackupCodec::applyKeystream(char* data, qsizetype size, QByteArrayView n
 }
 
 QByteArray ZavBackupCodec::encrypt(QByteArrayView payload) const {
-    QByteArray file(headerSize + payload.size() + tagSize, Qt::Uninitialized);
-    char* out = file.data();
+    QByteArray framed;
+    framed.reserve(headerSize + payload.size() + tagSize);
+    framed.resize(headerSize);
+    framed.append(payload);
+    return encryptInPlace(std::move(framed));
+}
+
+QByteArray ZavBackupCodec::encryptInPlace(QByteArray framedPayload) const {
+    const qsizetype payloadSize = framedPayload.size() - headerSize;
+    char* out = framedPayload.data();
     std::memcpy(out, writtenMagic, magicSize);
     if (RAND_bytes(reinterpret_cast<unsigned char*>(out + magicSize), nonceSize) != 1)
         throw AppError(u"Generatore casuale non disponibile"_s);
-    std::memcpy(out + headerSize, payload.data(), static_cast<size_t>(payload.size()));
-    applyKeystream(out + headerSize, payload.size(), QByteArrayView(out + magicSize, nonceSize));
-    const HmacSha256::Digest tag = authentication_.mac(QByteArrayView(out, headerSize + payload.size()));
-    std::memcpy(out + headerSize + payload.size(), tag.data(), tagSize);
-    return file;
+    applyKeystream(out + headerSize, payloadSize, QByteArrayView(out + magicSize, nonceSize));
+    const HmacSha256::Digest tag = authentication_.mac(QByteArrayView(out, headerSize + payloadSize));
+    framedPayload.append(reinterpret_cast<const char*>(tag.data()), tagSize);
+    return framedPayload;
 }
 
 QByteArray ZavBackupCodec::decrypt(QByteArray file) const {

@@ -19,17 +19,25 @@ public:
     explicit ZavBackupCodec(const QString& encryptionPhrase = defaultEncryptionPhrase);
 
     QByteArray encrypt(QByteArrayView payload) const;
+    // The same on a buffer whose first 20 bytes are free room for the header, followed by the
+    // payload: encrypted in place, so a large backup is held once.
+    QByteArray encryptInPlace(QByteArray framedPayload) const;
+
+    static constexpr qsizetype headerSize = 20;
     // Fails with "File ZAV non valido" or "File ZAV danneggiato o non autentico"; nothing is
     // decrypted before the tag has been checked.
     QByteArray decrypt(QByteArray file) const;
 
     // Combines data in place with the keystream of the 16-byte nonce; encrypts and decrypts.
+    // A large buffer is shared out between two threads: the blocks are independent.
     void applyKeystream(char* data, qsizetype size, QByteArrayView nonce) const;
 
     // Looks at every byte, so that the time taken does not tell where two tags differ.
     static bool constantTimeEquals(QByteArrayView a, QByteArrayView b);
 
 private:
+    void applyKeystreamFrom(char* data, qsizetype size, QByteArrayView nonce, qsizetype start) const;
+
     HmacSha256 keystream_;
     HmacSha256 authentication_;
 };

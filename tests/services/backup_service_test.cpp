@@ -1,5 +1,6 @@
 #include "database/app_database.h"
 #include "repositories/athlete_repository.h"
+#include "models/errors.h"
 #include "services/database_backup_service.h"
 #include "support/await_task.h"
 #include "support/fake_file_dialogs.h"
@@ -249,6 +250,33 @@ TEST_F(BackupServiceTest, ExportAndImportGoThroughTheFileDialogs) {
     EXPECT_EQ(dialogs.asked[2].filter.name, QStringLiteral("Custom"));
     EXPECT_EQ(dialogs.asked[2].filter.patterns, QStringList{QStringLiteral("*.zav")});
     EXPECT_EQ(file.scalar(QStringLiteral("SELECT count(*) FROM athlete_sheets")), QStringLiteral("1"));
+}
+
+} // namespace
+
+namespace {
+
+TEST(BackupPayloadTest, BytesMembersDecodeWithEveryPadding) {
+    const struct {
+        const char* base64;
+        QByteArray bytes;
+    } cases[] = {{"", QByteArray()}, {"YQ==", "a"}, {"YWI=", "ab"}, {"YWJj", "abc"}, {"AP8A", QByteArray("\x00\xff\x00", 3)}};
+    for (const auto& c : cases) {
+        rapidjson::Document row;
+        const QByteArray json = "{\"photo\":{\"bytes\":\"" + QByteArray(c.base64) + "\"},\"n\":null,\"i\":7,\"s\":\"è\"}";
+        row.Parse(json.constData());
+        const ColumnValues values = decodeRow(row);
+        ASSERT_EQ(values.size(), 4u);
+        EXPECT_EQ(values[0].second.toByteArray(), c.bytes) << c.base64;
+        EXPECT_TRUE(values[1].second.isNull());
+        EXPECT_EQ(values[2].second.toLongLong(), 7);
+        EXPECT_EQ(values[3].second.toString(), QStringLiteral("è"));
+    }
+    for (const char* bad : {"YQ=", "Y===", "YQ==YQ==", "@@@@", "YQ=a"}) {
+        rapidjson::Document row;
+        row.Parse(("{\"photo\":{\"bytes\":\"" + QByteArray(bad) + "\"}}").constData());
+        EXPECT_THROW(decodeRow(row), FormatError) << bad;
+    }
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QCoro/QCoroTask>
 #include <QDeadlineTimer>
+#include <QTimer>
 
 #include <chrono>
 #include <exception>
@@ -42,8 +43,11 @@ T awaitTask(QCoro::Task<T> task, std::chrono::milliseconds timeout = std::chrono
     TaskOutcome<T> outcome;
     auto running = recordOutcome(std::move(task), &outcome);
     const QDeadlineTimer deadline(timeout);
+    // Sleeps until an event comes (a completion is one); the timer wakes it to check the deadline.
+    QTimer wake;
+    wake.start(50);
     while (!outcome.done && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     if (!outcome.done)
         throw std::runtime_error("task did not finish in time");
     if (outcome.error)
