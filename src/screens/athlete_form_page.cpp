@@ -1,8 +1,16 @@
 #include "screens/athlete_form_page.h"
 
+#include "screens/athlete_header.h"
+#include "screens/athlete_sections.h"
+#include "services/file_dialog_service.h"
+#include "widgets/assessment_table.h"
+#include "widgets/buttons.h"
+#include "widgets/navigation_bar.h"
 #include "widgets/title_bar.h"
 
 #include <QLabel>
+#include <QPointer>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -15,28 +23,162 @@ AthleteFormPage::AthleteFormPage(std::shared_ptr<AthleteSheet> sheet, std::funct
     , sheet_(std::move(sheet))
     , onSave_(std::move(onSave))
     , branding_(std::move(branding))
-    , organization_(new QLabel(this))
-    , athlete_(new QLabel(this)) {
+    , logoBytes_(branding_.logoBytes())
+    , athleteName_(new QLabel(this))
+    , rail_(new NavigationBar(NavigationBar::Form::Rail, editorDestinations(), this))
+    , bottomBar_(new NavigationBar(NavigationBar::Form::BottomBar, editorDestinations(), this)) {
     setObjectName(u"athlete-form-page"_s);
+    saveTimer_.setSingleShot(true);
+    saveTimer_.setInterval(autosaveDelayMs);
+    connect(&saveTimer_, &QTimer::timeout, this, [this] { onSave_(); });
+
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
     auto* bar = new TitleBar(true, this);
     auto* titles = new QVBoxLayout;
-    QFont bold = organization_->font();
+    titles->setSpacing(0);
+    auto* organization = new QLabel(branding_.title().toUpper(), bar);
+    organization->setObjectName(u"editor-title"_s);
+    QFont bold = organization->font();
     bold.setBold(true);
-    organization_->setFont(bold);
-    organization_->setText(branding_.title().toUpper());
-    athlete_->setText(sheet_->displayName());
-    titles->addWidget(organization_);
-    titles->addWidget(athlete_);
+    organization->setFont(bold);
+    athleteName_->setObjectName(u"editor-athlete"_s);
+    QFont small = athleteName_->font();
+    small.setPixelSize(12);
+    athleteName_->setFont(small);
+    titles->addWidget(organization);
+    titles->addWidget(athleteName_);
     bar->titleRow()->addLayout(titles);
+    auto* save = new IconButton(IconKind::Save, u"Salva"_s, bar);
+    save->setObjectName(u"save-button"_s);
+    connect(save, &QToolButton::clicked, this, [this] { onSave_(); });
+    bar->addAction(save);
+    // The report arrives with the PDF report; until then both actions stay disabled.
+    auto* print = new LabelButton(u"Stampa"_s, ButtonVariant::Outlined, IconKind::Print, bar);
+    auto* savePdf = new LabelButton(u"Salva PDF"_s, ButtonVariant::Filled, IconKind::Download, bar);
+    print->setEnabled(false);
+    savePdf->setEnabled(false);
+    bar->addAction(print);
+    bar->addAction(savePdf);
     column->addWidget(bar);
-    column->addStretch();
+
+    auto* body = new QHBoxLayout;
+    body->setSpacing(0);
+    body->addWidget(rail_);
+    auto* main = new QVBoxLayout;
+    main->setSpacing(0);
+    const FormContext context{*sheet_, [this] { changed(); }};
+    main->addWidget(new AthleteHeader(context, logoBytes_, this));
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName(u"section-scroll"_s);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto* holder = new QWidget(scroll);
+    auto* centred = new QHBoxLayout(holder);
+    centred->setContentsMargins(16, 16, 16, 24);
+    auto* content = new QWidget(holder);
+    content->setObjectName(u"section-content"_s);
+    content->setMaximumWidth(1250);
+    sectionHolder_ = new QVBoxLayout(content);
+    sectionHolder_->setContentsMargins(0, 0, 0, 0);
+    sectionHolder_->addStretch();
+    centred->addWidget(content);
+    scroll->setWidget(holder);
+    main->addWidget(scroll, 1);
+    body->addLayout(main, 1);
+    column->addLayout(body, 1);
+    column->addWidget(bottomBar_);
+
+    for (NavigationBar* navigation : {rail_, bottomBar_})
+        connect(navigation, &NavigationBar::selectedChanged, this, &AthleteFormPage::selectSection);
+    selectSection(0);
+    refreshDerived();
+    chooseNavigation();
 }
 
 AthleteFormPage::~AthleteFormPage() {
-    if (onSave_)
-        onSave_();
+    saveTimer_.stop();
+    onSave_();
+}
+
+void AthleteFormPage::selectSection(int index) {
+    auto& section = sections_[static_cast<size_t>(index)];
+    if (!section) {
+        const FormContext context{*sheet_, [this] { changed(); }};
+        const QPointer<AthleteFormPage> self = this;
+        section = buildSection(index, context,
+                               {[self] {
+                                    if (self)
+                                        self->pickPhoto();
+                                },
+                                [self] {
+                                    if (self)
+                                        self->removePhoto();
+                                }});
+        section->setParent(sectionHolder_->parentWidget());
+        sectionHolder_->insertWidget(0, section);
+    }
+    for (QWidget* other : sections_)
+        if (other)
+            other->setVisible(other == section);
+    selected_ = index;
+    rail_->setSelected(index);
+    bottomBar_->setSelected(index);
+    BoundWidget::refreshAll(section);
+    refreshDerived();
+}
+
+void AthleteFormPage::changed() {
+    sheet_->touch();
+    refreshDerived();
+    saveTimer_.start();
+}
+
+void AthleteFormPage::refreshDerived() {
+    athleteName_->setText(sheet_->displayName());
+    if (auto* table = qobject_cast<AssessmentTable*>(sections_[static_cast<size_t>(selected_)]))
+        table->refreshRadar();
+}
+
+void AthleteFormPage::chooseNavigation() {
+    const bool wide = window()->width() >= 900;
+    rail_->setVisible(wide);
+    bottomBar_->setVisible(!wide);
+}
+
+void AthleteFormPage::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    chooseNavigation();
+}
+
+void AthleteFormPage::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    chooseNavigation();
+}
+
+QCoro::Task<void> AthleteFormPage::pickPhoto() {
+    QPointer<AthleteFormPage> self = this;
+    std::optional<QByteArray> bytes;
+    try {
+        const QString noTitle;
+        FileFilter images = imageFileFilter();
+        bytes = co_await FileDialogService::instance().openFile(noTitle, std::move(images));
+    } catch (const std::exception&) {
+        co_return; // an unreachable dialog service leaves the photo as it is
+    }
+    if (!self || !bytes)
+        co_return;
+    sheet_->setPhotoBytes(std::move(*bytes));
+    BoundWidget::refreshAll(sections_[0]);
+    changed();
+}
+
+void AthleteFormPage::removePhoto() {
+    sheet_->setPhotoBytes(std::nullopt);
+    BoundWidget::refreshAll(sections_[0]);
+    changed();
 }
 
 } // namespace deduvere

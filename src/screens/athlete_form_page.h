@@ -3,15 +3,22 @@
 #include "models/athlete_sheet.h"
 #include "models/branding_settings.h"
 
+#include <QCoro/QCoroTask>
+#include <QTimer>
 #include <QWidget>
 
+#include <array>
 #include <functional>
 
 class QLabel;
+class QVBoxLayout;
 
 namespace deduvere {
 
-// The page on which one sheet is edited, in place. Closing it saves once more.
+class NavigationBar;
+
+// The page on which one sheet is edited, in place, in five sections. Every edit restarts a
+// 450 ms timer that saves; closing the page saves at once.
 class AthleteFormPage : public QWidget {
     Q_OBJECT
 
@@ -20,12 +27,36 @@ public:
                     QWidget* parent = nullptr);
     ~AthleteFormPage() override;
 
+    void selectSection(int index);
+    int selectedSection() const { return selected_; }
+    QWidget* section(int index) const { return sections_[static_cast<size_t>(index)]; }
+    const QTimer& saveTimer() const { return saveTimer_; }
+
+    static constexpr int autosaveDelayMs = 450;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
 private:
+    // The change notification every control calls after writing into the sheet.
+    void changed();
+    void refreshDerived();
+    void chooseNavigation();
+    QCoro::Task<void> pickPhoto();
+    void removePhoto();
+
     std::shared_ptr<AthleteSheet> sheet_;
     std::function<void()> onSave_;
     BrandingSettings branding_;
-    QLabel* organization_;
-    QLabel* athlete_;
+    std::optional<QByteArray> logoBytes_;
+    int selected_ = 0;
+    QTimer saveTimer_;
+    QLabel* athleteName_;
+    NavigationBar* rail_;
+    NavigationBar* bottomBar_;
+    QVBoxLayout* sectionHolder_;
+    std::array<QWidget*, 5> sections_{};
 };
 
 } // namespace deduvere

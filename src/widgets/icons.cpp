@@ -12,10 +12,10 @@ namespace deduvere {
 namespace {
 
 // Draws on a 24 x 24 grid.
-void draw(QPainter& p, IconKind kind, const QColor& color) {
+void draw(QPainter& p, IconKind kind, const QColor& color, bool filled) {
     QPen pen(color, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
     p.setPen(pen);
-    p.setBrush(Qt::NoBrush);
+    p.setBrush(filled ? QBrush(color) : QBrush(Qt::NoBrush));
     switch (kind) {
     case IconKind::Sun:
         p.setBrush(color);
@@ -66,7 +66,46 @@ void draw(QPainter& p, IconKind kind, const QColor& color) {
         break;
     case IconKind::Person:
         p.drawEllipse(QPointF(12, 8), 4, 4);
-        p.drawArc(QRectF(4, 15, 16, 12), 0, 180 * 16);
+        if (filled)
+            p.drawChord(QRectF(4, 15, 16, 12), 0, 180 * 16);
+        else
+            p.drawArc(QRectF(4, 15, 16, 12), 0, 180 * 16);
+        break;
+    case IconKind::Compass:
+        p.drawEllipse(QPointF(12, 5), 2, 2);
+        p.drawLine(QPointF(11, 7), QPointF(5, 21));
+        p.drawLine(QPointF(13, 7), QPointF(19, 21));
+        p.drawArc(QRectF(6, 9, 12, 10), 200 * 16, 140 * 16);
+        break;
+    case IconKind::Target:
+        p.setBrush(Qt::NoBrush);
+        p.drawEllipse(QPointF(12, 12), 9, 9);
+        p.drawEllipse(QPointF(12, 12), 5.5, 5.5);
+        p.setBrush(color);
+        p.drawEllipse(QPointF(12, 12), filled ? 3 : 1.5, filled ? 3 : 1.5);
+        break;
+    case IconKind::Mind: {
+        QPainterPath head;
+        head.moveTo(8, 21);
+        head.lineTo(8, 17);
+        head.cubicTo(3, 14, 4, 3, 12, 3);
+        head.cubicTo(17, 3, 20, 6, 20, 10);
+        head.lineTo(21.5, 13);
+        head.lineTo(19.5, 13.5);
+        head.lineTo(19.5, 17);
+        head.lineTo(16, 17);
+        head.lineTo(16, 21);
+        p.drawPath(head);
+        p.setPen(QPen(filled ? QColor(Qt::transparent) : color, 1.5));
+        p.setBrush(filled ? QBrush(Qt::white) : QBrush(Qt::NoBrush));
+        p.setCompositionMode(filled ? QPainter::CompositionMode_DestinationOut : QPainter::CompositionMode_SourceOver);
+        p.drawEllipse(QPointF(12, 10), 2.5, 2.5);
+        p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        break;
+    }
+    case IconKind::Flag:
+        p.drawLine(QPointF(6, 21), QPointF(6, 3));
+        p.drawPolygon(QPolygonF({QPointF(6, 4), QPointF(18, 4), QPointF(15, 8.5), QPointF(18, 13), QPointF(6, 13)}));
         break;
     case IconKind::Delete:
         p.drawLine(QPointF(5, 6), QPointF(19, 6));
@@ -121,7 +160,7 @@ void draw(QPainter& p, IconKind kind, const QColor& color) {
 
 } // namespace
 
-QIcon makeIcon(IconKind kind, const QColor& color, int size) {
+QIcon makeIcon(IconKind kind, const QColor& color, int size, bool filled) {
     QIcon icon;
     for (const qreal ratio : {1.0, 2.0}) {
         QPixmap pixmap(qRound(size * ratio), qRound(size * ratio));
@@ -130,7 +169,7 @@ QIcon makeIcon(IconKind kind, const QColor& color, int size) {
         QPainter painter(&pixmap);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.scale(size / 24.0, size / 24.0);
-        draw(painter, kind, color);
+        draw(painter, kind, color, filled);
         painter.end();
         icon.addPixmap(pixmap);
     }

@@ -1,0 +1,174 @@
+#include "screens/athlete_identity.h"
+
+#include "screens/athlete_identity_equipment.h"
+#include "screens/athlete_identity_sport.h"
+#include "widgets/buttons.h"
+#include "widgets/color_scheme.h"
+#include "widgets/section_header.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QResizeEvent>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace deduvere {
+
+namespace {
+
+constexpr int photoSide = 218;
+constexpr int gap = 10;
+
+// Lays its children out by a function of its width, its height following that width.
+class PersonalBlock : public QWidget {
+public:
+    explicit PersonalBlock(std::function<int(int, bool)> arrange, QWidget* parent)
+        : QWidget(parent)
+        , arrange_(std::move(arrange)) {
+        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
+    }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override { return arrange_(width, false); }
+    QSize sizeHint() const override { return QSize(800, arrange_(800, false)); }
+
+protected:
+    void resizeEvent(QResizeEvent*) override { arrange_(width(), true); }
+
+private:
+    std::function<int(int, bool)> arrange_;
+};
+
+} // namespace
+
+PhotoBox::PhotoBox(AthleteSheet& sheet, std::function<void()> pickPhoto, std::function<void()> removePhoto,
+                   QWidget* parent)
+    : BoundWidget(parent)
+    , sheet_(sheet)
+    , pickPhoto_(std::move(pickPhoto)) {
+    setObjectName(u"photo-box"_s);
+    setFixedSize(photoSide, photoSide);
+    setCursor(Qt::PointingHandCursor);
+    auto* remove = new IconButton(IconKind::Delete, u"Rimuovi foto"_s, this);
+    remove->setObjectName(u"remove-athlete-photo"_s);
+    remove->setIconColor(currentColorScheme().error);
+    remove->setStyleSheet(u"QToolButton { background: %1; border-radius: 16px; }"_s.arg(currentColorScheme().surface.name()));
+    remove->setFixedSize(32, 32);
+    remove->move(photoSide - 6 - 32, 6);
+    connect(remove, &QToolButton::clicked, this, [removePhoto = std::move(removePhoto)] { removePhoto(); });
+    removeButton_ = remove;
+    refresh();
+}
+
+void PhotoBox::refresh() {
+    const std::optional<QByteArray>& bytes = sheet_.photoBytes();
+    if (!bytes) {
+        shownBytes_.clear();
+        photo_ = QPixmap();
+    } else if (bytes->constData() != shownBytes_.constData() || bytes->size() != shownBytes_.size()) {
+        shownBytes_ = *bytes;
+        // Bytes that are not an image show the empty box.
+        if (!photo_.loadFromData(shownBytes_))
+            photo_ = QPixmap();
+    }
+    removeButton_->setVisible(bytes.has_value());
+    update();
+}
+
+void PhotoBox::paintEvent(QPaintEvent*) {
+    const ColorScheme& scheme = currentColorScheme();
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    QPainterPath rounded;
+    rounded.addRoundedRect(box, 8, 8);
+    painter.fillPath(rounded, scheme.surfaceContainerHigh);
+    if (!photo_.isNull()) {
+        // Covers the square, cropped to it.
+        const QPixmap scaled = photo_.scaled(size(), Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+        painter.setClipPath(rounded);
+        painter.drawPixmap((width() - scaled.width()) / 2, (height() - scaled.height()) / 2, scaled);
+        painter.setClipping(false);
+    } else {
+        makeIcon(IconKind::AddPhoto, scheme.onSurfaceVariant, 38).paint(&painter, QRect(90, 62, 38, 38));
+        QFont font = painter.font();
+        font.setBold(true);
+        painter.setFont(font);
+        painter.setPen(scheme.onSurfaceVariant);
+        painter.drawText(QRect(0, 108, width(), 22), Qt::AlignCenter, u"FOTO ATLETA"_s);
+        font.setBold(false);
+        font.setPixelSize(11);
+        painter.setFont(font);
+        painter.drawText(QRect(0, 130, width(), 18), Qt::AlignCenter, u"clicca per scegliere"_s);
+    }
+    painter.setPen(QPen(scheme.outline, 1));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(rounded);
+}
+
+void PhotoBox::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        pickPhoto_();
+}
+
+IdentitySection::IdentitySection(const FormContext& context, std::function<void()> pickPhoto,
+                                 std::function<void()> removePhoto, QWidget* parent)
+    : QWidget(parent) {
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(new SectionHeader(u"1. ANAGRAFICA ATLETA"_s, u"Dati di base e riferimenti"_s,
+                                        SectionHeader::Size::Small, this));
+    column->addSpacing(12);
+    personal_ = new PersonalBlock([this](int width, bool apply) { return arrangePersonal(width, apply); }, this);
+    const std::pair<QString, QString> fields[] = {
+        {u"Nome"_s, u"nome"_s},
+        {u"Cognome"_s, u"cognome"_s},
+        {u"Data di nascita"_s, u"dataNascita"_s},
+        {u"Luogo di nascita"_s, u"luogoNascita"_s},
+        {u"Telefono"_s, u"telefono"_s},
+        {u"E-mail"_s, u"email"_s},
+        {u"Società / Club"_s, u"societa"_s},
+        {u"N. tessera / ID atleta"_s, u"idAtleta"_s},
+    };
+    for (const auto& [label, key] : fields)
+        personalFields_.push_back(sizedField(context, label, key, std::nullopt, personal_));
+    photoBox_ = new PhotoBox(context.sheet, std::move(pickPhoto), std::move(removePhoto), personal_);
+    column->addWidget(personal_);
+    column->addWidget(sportsProfile(context, this));
+    column->addWidget(equipmentFields(context, this));
+}
+
+// Below 800: the fields one per line at full width, the photo under them; from 800 on two per
+// line, each (W - 230) / 2 - 8 wide, with the photo at their right.
+int IdentitySection::arrangePersonal(int width, bool apply) const {
+    const bool wide = width >= 800;
+    const int fieldWidth = wide ? (width - 230) / 2 - 8 : width;
+    const int perLine = wide ? 2 : 1;
+    int y = 0;
+    for (size_t i = 0; i < personalFields_.size(); ++i) {
+        QWidget* field = personalFields_[i];
+        const int height = field->sizeHint().height();
+        const int column = static_cast<int>(i) % perLine;
+        if (apply)
+            field->setGeometry(column * (fieldWidth + gap), y, fieldWidth, height);
+        if (column == perLine - 1 || i + 1 == personalFields_.size())
+            y += height + gap;
+    }
+    y -= gap;
+    if (wide) {
+        if (apply)
+            photoBox_->move(width - photoSide, 0);
+        return std::max(y, photoSide);
+    }
+    if (apply)
+        photoBox_->move(0, y + 12);
+    return y + 12 + photoSide;
+}
+
+int IdentitySection::heightForWidth(int width) const { return layout()->totalHeightForWidth(width); }
+
+} // namespace deduvere

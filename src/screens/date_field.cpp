@@ -1,0 +1,125 @@
+#include "screens/date_field.h"
+
+#include "models/timestamp.h"
+#include "widgets/color_scheme.h"
+#include "widgets/icons.h"
+
+#include <QCalendarWidget>
+#include <QCoro/QCoroSignal>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QPointer>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace deduvere {
+
+namespace {
+
+// The toolkit's own picker, with its English texts.
+QDialog* makePicker(QWidget* parent, const QDate& initial) {
+    auto* dialog = new QDialog(parent);
+    dialog->setObjectName(u"date-picker"_s);
+    dialog->setWindowTitle(u"Select date"_s);
+    dialog->setModal(true);
+    auto* column = new QVBoxLayout(dialog);
+    auto* calendar = new QCalendarWidget(dialog);
+    calendar->setDateRange(DateField::firstSelectableDate(), DateField::lastSelectableDate());
+    calendar->setSelectedDate(initial);
+    column->addWidget(calendar);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+    QObject::connect(calendar, &QCalendarWidget::activated, dialog, &QDialog::accept);
+    column->addWidget(buttons);
+    return dialog;
+}
+
+} // namespace
+
+DateField::DateField(std::function<QString()> value, std::function<void(const QString&)> setter,
+                     std::function<void()> changed, QWidget* parent)
+    : BoundWidget(parent)
+    , value_(std::move(value))
+    , setter_(std::move(setter))
+    , changed_(std::move(changed))
+    , text_(new QLabel(this)) {
+    setObjectName(u"date-field"_s);
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::StrongFocus);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(10, 4, 8, 4);
+    auto* column = new QVBoxLayout;
+    column->setSpacing(0);
+    auto* label = new QLabel(u"Data scheda"_s, this);
+    QFont small = label->font();
+    small.setPixelSize(11);
+    label->setFont(small);
+    column->addWidget(label);
+    column->addWidget(text_);
+    row->addLayout(column, 1);
+    auto* icon = new QLabel(this);
+    icon->setPixmap(makeIcon(IconKind::Calendar, currentColorScheme().onSurfaceVariant).pixmap(20, 20));
+    row->addWidget(icon);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    refresh();
+}
+
+std::optional<QDate> DateField::parseDate(const QString& text) {
+    const auto time = Timestamp::parseIso(text);
+    if (!time)
+        return std::nullopt;
+    return time->localDate();
+}
+
+QString DateField::shownText() const { return text_->text(); }
+
+void DateField::refresh() {
+    const auto date = parseDate(value_());
+    text_->setText(date ? italianDateText(*date) : u"Seleziona data"_s);
+}
+
+void DateField::paintEvent(QPaintEvent*) {
+    const ColorScheme& scheme = currentColorScheme();
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(hasFocus() ? scheme.primary : scheme.outlineVariant, 1));
+    painter.setBrush(scheme.surfaceContainerLowest);
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
+}
+
+void DateField::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        pickDate();
+}
+
+void DateField::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Space || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        pickDate();
+    else
+        BoundWidget::keyPressEvent(event);
+}
+
+QCoro::Task<void> DateField::pickDate() {
+    QPointer<DateField> self = this;
+    const QDate initial = parseDate(value_()).value_or(QDate::currentDate());
+    QPointer<QDialog> dialog = makePicker(this, initial);
+    dialog->open();
+    const int result = co_await qCoro(dialog.data(), &QDialog::finished);
+    if (!dialog)
+        co_return;
+    const QDate chosen = dialog->findChild<QCalendarWidget*>()->selectedDate();
+    dialog->deleteLater();
+    if (!self || result != QDialog::Accepted)
+        co_return;
+    setter_(isoDateText(chosen));
+    refresh();
+    changed_();
+}
+
+} // namespace deduvere

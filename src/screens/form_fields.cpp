@@ -1,0 +1,220 @@
+#include "screens/form_fields.h"
+
+#include "widgets/color_scheme.h"
+#include "widgets/flow_layout.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace deduvere {
+
+namespace {
+
+void paintBox(QWidget* widget, const QColor& fill, const QColor& border) {
+    QPainter painter(widget);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(border, 1));
+    painter.setBrush(fill);
+    painter.drawRoundedRect(QRectF(widget->rect()).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
+}
+
+QLabel* floatingLabel(const QString& text, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    QFont small = label->font();
+    small.setPixelSize(11);
+    label->setFont(small);
+    label->setWordWrap(true);
+    return label;
+}
+
+} // namespace
+
+FormField::FormField(const QString& label, std::function<QString()> value, std::function<void(const QString&)> setter,
+                     std::function<void()> changed, int lines, QWidget* parent)
+    : BoundWidget(parent)
+    , label_(label)
+    , value_(std::move(value))
+    , setter_(std::move(setter))
+    , changed_(std::move(changed)) {
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(10, 4, 10, 4);
+    column->setSpacing(0);
+    column->addWidget(floatingLabel(label, this));
+    const QString current = value_();
+    if (lines <= 1) {
+        line_ = new QLineEdit(current, this);
+        line_->setFrame(false);
+        line_->setStyleSheet(u"QLineEdit { border: none; background: transparent; padding: 2px 0; }"_s);
+        connect(line_, &QLineEdit::textEdited, this, [this](const QString& text) {
+            setter_(text);
+            changed_();
+        });
+        column->addWidget(line_);
+    } else {
+        block_ = new QPlainTextEdit(current, this);
+        block_->setFrameShape(QFrame::NoFrame);
+        block_->setStyleSheet(u"QPlainTextEdit { border: none; background: transparent; padding: 0; }"_s);
+        block_->setTabChangesFocus(true);
+        block_->setFixedHeight(block_->fontMetrics().lineSpacing() * lines + 10);
+        connect(block_, &QPlainTextEdit::textChanged, this, [this] {
+            const QString text = block_->toPlainText();
+            if (text == value_())
+                return; // a refresh, not an edit
+            setter_(text);
+            changed_();
+        });
+        column->addWidget(block_);
+    }
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+}
+
+void FormField::refresh() {
+    const QString current = value_();
+    if (line_ && line_->text() != current)
+        line_->setText(current);
+    if (block_ && block_->toPlainText() != current)
+        block_->setPlainText(current);
+}
+
+QString FormField::text() const { return line_ ? line_->text() : block_->toPlainText(); }
+
+QWidget* FormField::editor() const { return line_ ? static_cast<QWidget*>(line_) : block_; }
+
+void FormField::paintEvent(QPaintEvent*) {
+    const ColorScheme& scheme = currentColorScheme();
+    const bool focused = editor()->hasFocus();
+    paintBox(this, scheme.surfaceContainerLowest, focused ? scheme.primary : scheme.outlineVariant);
+}
+
+FormField* sizedField(const FormContext& context, const QString& label, const QString& key, std::optional<int> width,
+                      QWidget* parent) {
+    AthleteSheet& sheet = context.sheet;
+    auto* field = new FormField(
+        label, [&sheet, key] { return sheet.f(key); }, [&sheet, key](const QString& text) { sheet.setField(key, text); },
+        context.changed, 1, parent);
+    field->setObjectName(u"field-"_s + key);
+    if (width)
+        field->setFixedWidth(*width);
+    return field;
+}
+
+FormField* textField(const FormContext& context, const QString& label, const QString& key, int lines, QWidget* parent) {
+    AthleteSheet& sheet = context.sheet;
+    auto* field = new FormField(
+        label, [&sheet, key] { return sheet.f(key); }, [&sheet, key](const QString& text) { sheet.setField(key, text); },
+        context.changed, lines, parent);
+    field->setObjectName(u"field-"_s + key);
+    return field;
+}
+
+CheckGroupField::CheckGroupField(const FormContext& context, const QString& label, std::vector<CheckChoice> choices,
+                       QWidget* parent)
+    : BoundWidget(parent)
+    , sheet_(context.sheet) {
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(10, 4, 10, 8);
+    column->setSpacing(4);
+    column->addWidget(floatingLabel(label, this));
+    auto* entries = new QWidget(this);
+    auto* flow = new FlowLayout(entries, 10, 4);
+    for (const CheckChoice& choice : choices) {
+        // QCheckBox toggles from its box and its label alike.
+        auto* box = new QCheckBox(choice.label, entries);
+        box->setObjectName(u"check-"_s + choice.key);
+        box->setChecked(sheet_.c(choice.key));
+        connect(box, &QCheckBox::clicked, this, [this, key = choice.key, changed = context.changed](bool checked) {
+            sheet_.setCheck(key, checked);
+            changed();
+        });
+        flow->addWidget(box);
+    }
+    column->addWidget(entries);
+}
+
+void CheckGroupField::refresh() {
+    for (QCheckBox* box : findChildren<QCheckBox*>()) {
+        const bool marked = sheet_.c(box->objectName().mid(6));
+        if (box->isChecked() != marked)
+            box->setChecked(marked);
+    }
+}
+
+void CheckGroupField::paintEvent(QPaintEvent*) {
+    const ColorScheme& scheme = currentColorScheme();
+    paintBox(this, scheme.surfaceContainerLowest, scheme.outlineVariant);
+}
+
+SubHeading::SubHeading(const QString& title, QWidget* parent)
+    : QWidget(parent) {
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 18, 0, 8);
+    auto* label = new QLabel(title, this);
+    label->setObjectName(u"sub-heading"_s);
+    QFont bold = label->font();
+    bold.setBold(true);
+    label->setFont(bold);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, currentColorScheme().primary);
+    label->setPalette(palette);
+    column->addWidget(label);
+}
+
+void SubHeading::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(QRect(0, height() - 8, width(), 2), QColor(0xF0, 0xA0, 0x00));
+}
+
+int gridCellWidth(int width) { return width < 760 ? width : (width - 10) / 2; }
+
+ResponsiveCells::ResponsiveCells(CellWidth cellWidth, QWidget* parent)
+    : QWidget(parent)
+    , cellWidth_(std::move(cellWidth)) {
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+}
+
+void ResponsiveCells::addCell(QWidget* cell) {
+    cell->setParent(this);
+    cells_.push_back(cell);
+    updateGeometry();
+}
+
+int ResponsiveCells::arrange(int width, bool apply) const {
+    const int cell = std::max(1, cellWidth_(width));
+    int x = 0;
+    int y = 0;
+    int lineHeight = 0;
+    for (QWidget* child : cells_) {
+        const int height = child->hasHeightForWidth() ? child->heightForWidth(cell) : child->sizeHint().height();
+        if (x > 0 && x + cell > width) {
+            x = 0;
+            y += lineHeight + 10;
+            lineHeight = 0;
+        }
+        if (apply)
+            child->setGeometry(x, y, cell, height);
+        x += cell + 10;
+        lineHeight = std::max(lineHeight, height);
+    }
+    return y + lineHeight;
+}
+
+int ResponsiveCells::heightForWidth(int width) const { return arrange(width, false); }
+
+QSize ResponsiveCells::sizeHint() const { return QSize(800, heightForWidth(800)); }
+
+void ResponsiveCells::resizeEvent(QResizeEvent*) {
+    arrange(width(), true);
+    // Height follows the width: tell the parent layout.
+    if (heightForWidth(width()) != height())
+        updateGeometry();
+}
+
+} // namespace deduvere

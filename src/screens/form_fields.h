@@ -1,0 +1,119 @@
+#pragma once
+
+#include "models/athlete_sheet.h"
+#include "widgets/bound_widget.h"
+
+#include <QFrame>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+
+namespace deduvere {
+
+// What every editor control needs: the sheet it writes and the page's change notification.
+struct FormContext {
+    AthleteSheet& sheet;
+    std::function<void()> changed;
+};
+
+// A text field with its label inside the box, on a filled background, showing exactly `lines`
+// lines (more scroll). Each keystroke hands the whole text to the setter, then notifies.
+class FormField : public BoundWidget {
+    Q_OBJECT
+
+public:
+    FormField(const QString& label, std::function<QString()> value, std::function<void(const QString&)> setter,
+              std::function<void()> changed, int lines = 1, QWidget* parent = nullptr);
+
+    void refresh() override;
+    QString text() const;
+    // The editing widget, a QLineEdit for one line, a QPlainTextEdit otherwise.
+    QWidget* editor() const;
+    const QString& label() const { return label_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString label_;
+    std::function<QString()> value_;
+    std::function<void(const QString&)> setter_;
+    std::function<void()> changed_;
+    QLineEdit* line_ = nullptr;
+    QPlainTextEdit* block_ = nullptr;
+};
+
+// A one-line field bound to a field key, width fixed when given.
+FormField* sizedField(const FormContext& context, const QString& label, const QString& key,
+                      std::optional<int> width = std::nullopt, QWidget* parent = nullptr);
+
+// A field of several lines bound to a field key.
+FormField* textField(const FormContext& context, const QString& label, const QString& key, int lines,
+                     QWidget* parent = nullptr);
+
+struct CheckChoice {
+    QString key;
+    QString label;
+};
+
+// Independent check marks in a labelled frame; the box or the rest of an entry toggles it.
+class CheckGroupField : public BoundWidget {
+    Q_OBJECT
+
+public:
+    CheckGroupField(const FormContext& context, const QString& label, std::vector<CheckChoice> choices,
+               QWidget* parent = nullptr);
+    void refresh() override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    AthleteSheet& sheet_;
+};
+
+// A bold sub-heading in the primary colour over a 2-pixel rule in #F0A000.
+class SubHeading : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit SubHeading(const QString& title, QWidget* parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
+// Children as fixed-width cells in a wrap with gaps of 10: one column below minimumTwoColumns,
+// two (or `columns`) from it on. Cell width from the container's width, as the form's grids say.
+class ResponsiveCells : public QWidget {
+    Q_OBJECT
+
+public:
+    using CellWidth = std::function<int(int width)>;
+    ResponsiveCells(CellWidth cellWidth, QWidget* parent = nullptr);
+    void addCell(QWidget* cell);
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return QSize(100, 40); }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    int arrange(int width, bool apply) const;
+
+    CellWidth cellWidth_;
+    std::vector<QWidget*> cells_;
+};
+
+// Cell width of the form's two-column grids: W below 760, else (W - 10) / 2.
+int gridCellWidth(int width);
+
+} // namespace deduvere

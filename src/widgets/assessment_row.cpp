@@ -1,0 +1,171 @@
+#include "widgets/assessment_row.h"
+
+#include "widgets/color_scheme.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QTextBlock>
+
+using namespace Qt::StringLiterals;
+
+namespace deduvere {
+
+namespace {
+
+const QStringList priorities{QString(), u"A"_s, u"M"_s, u"B"_s};
+
+QLabel* smallLabel(const QString& text, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    QFont small = label->font();
+    small.setPixelSize(11);
+    label->setFont(small);
+    return label;
+}
+
+} // namespace
+
+AssessmentRow::AssessmentRow(int index, AssessmentDefinition item, AthleteSheet& sheet, std::function<void()> changed,
+                             QWidget* parent)
+    : BoundWidget(parent)
+    , item_(std::move(item))
+    , sheet_(sheet)
+    , changed_(std::move(changed))
+    , text_(new QLabel(u"%1. %2"_s.arg(index + 1).arg(item_.label), this))
+    , score_(new QComboBox(this))
+    , priority_(new QComboBox(this))
+    , notes_(new QPlainTextEdit(this)) {
+    setObjectName(u"assessment-row-"_s + item_.id);
+    QFont semiBold = text_->font();
+    semiBold.setWeight(QFont::DemiBold);
+    text_->setFont(semiBold);
+    text_->setWordWrap(true);
+
+    score_->setObjectName(u"score"_s);
+    score_->addItem(QString(), 0);
+    for (int value = 1; value <= 5; ++value)
+        score_->addItem(QString::number(value), value);
+    priority_->setObjectName(u"priority"_s);
+    priority_->addItem(QString(), QString());
+    priority_->addItem(u"A - Alta"_s, u"A"_s);
+    priority_->addItem(u"M - Media"_s, u"M"_s);
+    priority_->addItem(u"B - Bassa"_s, u"B"_s);
+    priority_->setFixedWidth(140);
+    notes_->setObjectName(u"notes"_s);
+    notes_->setTabChangesFocus(true);
+    notes_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+
+    // A stored value outside the choices shows empty and stays stored until the coach picks.
+    connect(score_, qOverload<int>(&QComboBox::activated), this, [this](int choice) {
+        const int value = score_->itemData(choice).toInt();
+        applyEdit([value](AssessmentEntry& entry) { entry.score = value; });
+    });
+    connect(priority_, qOverload<int>(&QComboBox::activated), this, [this](int choice) {
+        const QString value = priority_->itemData(choice).toString();
+        applyEdit([value](AssessmentEntry& entry) { entry.priority = value; });
+    });
+    connect(notes_, &QPlainTextEdit::textChanged, this, [this] {
+        fitNotes();
+        const QString text = notes_->toPlainText();
+        if (text != sheet_.a(item_.id).notes)
+            applyEdit([text](AssessmentEntry& entry) { entry.notes = text; });
+    });
+    for (const QString& label : {u"Val. 1–5"_s, u"Priorità"_s, u"Osservazioni / correzioni"_s})
+        compactLabels_ << smallLabel(label, this);
+    notes_->viewport()->installEventFilter(this);
+    refresh();
+    arrange();
+    fitNotes();
+}
+
+bool AssessmentRow::eventFilter(QObject* watched, QEvent* event) {
+    // The number of lines depends on the width the notes finally get.
+    if (watched == notes_->viewport() && event->type() == QEvent::Resize)
+        fitNotes();
+    return BoundWidget::eventFilter(watched, event);
+}
+
+void AssessmentRow::applyEdit(const std::function<void(AssessmentEntry&)>& change) {
+    change(sheet_.a(item_.id));
+    sheet_.touch();
+    changed_();
+}
+
+void AssessmentRow::refresh() {
+    const AssessmentEntry& entry = sheet_.a(item_.id);
+    const int scoreIndex = entry.score >= 1 && entry.score <= 5 ? entry.score : 0;
+    if (score_->currentIndex() != scoreIndex)
+        score_->setCurrentIndex(scoreIndex);
+    const int priorityIndex = std::max<int>(0, static_cast<int>(priorities.indexOf(entry.priority)));
+    if (priority_->currentIndex() != priorityIndex)
+        priority_->setCurrentIndex(priorityIndex);
+    if (notes_->toPlainText() != entry.notes) {
+        const QSignalBlocker quiet(notes_);
+        notes_->setPlainText(entry.notes);
+        fitNotes();
+    }
+}
+
+// One line when empty, growing with the text up to three, then scrolling.
+void AssessmentRow::fitNotes() {
+    const int lineHeight = notes_->fontMetrics().lineSpacing();
+    int lines = 0;
+    const qreal width = std::max(40, notes_->viewport()->width());
+    for (QTextBlock block = notes_->document()->begin(); block.isValid(); block = block.next())
+        lines += std::max(1, static_cast<int>(std::ceil(notes_->fontMetrics().horizontalAdvance(block.text()) / width)));
+    const int chrome = static_cast<int>(2 * notes_->document()->documentMargin()) + 2 * notes_->frameWidth() + 10;
+    const int height = std::clamp(lines, 1, 3) * lineHeight + chrome;
+    if (notes_->height() != height)
+        notes_->setFixedHeight(height);
+}
+
+void AssessmentRow::setCompact(bool compact) {
+    if (compact == compact_ && layout())
+        return;
+    compact_ = compact;
+    arrange();
+}
+
+void AssessmentRow::arrange() {
+    delete layout();
+    auto* grid = new QGridLayout(this);
+    grid->setContentsMargins(12, 12, 12, 12);
+    grid->setHorizontalSpacing(8);
+    grid->setVerticalSpacing(0);
+    for (QLabel* label : compactLabels_)
+        label->setVisible(compact_);
+    if (compact_) {
+        score_->setFixedWidth(88);
+        grid->addWidget(text_, 0, 0, 1, 3);
+        grid->setRowMinimumHeight(1, 10);
+        grid->addWidget(compactLabels_[0], 2, 0);
+        grid->addWidget(compactLabels_[1], 2, 1);
+        grid->addWidget(score_, 3, 0);
+        grid->addWidget(priority_, 3, 1);
+        grid->setColumnStretch(2, 1);
+        grid->setRowMinimumHeight(4, 8);
+        grid->addWidget(compactLabels_[2], 5, 0, 1, 3);
+        grid->addWidget(notes_, 6, 0, 1, 3);
+    } else {
+        score_->setFixedWidth(72);
+        grid->addWidget(text_, 0, 0, Qt::AlignTop);
+        grid->addWidget(score_, 0, 1, Qt::AlignTop);
+        grid->addWidget(priority_, 0, 2, Qt::AlignTop);
+        grid->addWidget(notes_, 0, 3, Qt::AlignTop);
+        grid->setColumnStretch(0, 5);
+        grid->setColumnStretch(3, 5);
+    }
+}
+
+void AssessmentRow::paintEvent(QPaintEvent*) {
+    const ColorScheme& scheme = currentColorScheme();
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(scheme.outlineVariant, 1));
+    painter.setBrush(scheme.surfaceContainerLow);
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
+}
+
+} // namespace deduvere

@@ -1,0 +1,10 @@
+#include "widgets/bound_widget.h"
+
+namespace deduvere {
+
+void BoundWidget::refreshAll(QWidget* root) {
+    for (BoundWidget* control : root->findChildren<BoundWidget*>())
+        control->refresh();
+}
+
+} // namespace deduvere
