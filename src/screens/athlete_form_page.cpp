@@ -17,6 +17,25 @@ using namespace Qt::StringLiterals;
 
 namespace deduvere {
 
+namespace {
+
+// The scrolled content: as tall as its sections need at its current width, which text that
+// wraps makes depend on the width (the scroll area alone does not ask again).
+class ScrolledContent : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QWidget::resizeEvent(event);
+        const int needed = layout()->totalHeightForWidth(width());
+        if (needed > 0 && needed != minimumHeight())
+            setMinimumHeight(needed);
+    }
+};
+
+} // namespace
+
 AthleteFormPage::AthleteFormPage(std::shared_ptr<AthleteSheet> sheet, std::function<void()> onSave,
                                  BrandingSettings branding, QWidget* parent)
     : QWidget(parent)
@@ -75,7 +94,7 @@ AthleteFormPage::AthleteFormPage(std::shared_ptr<AthleteSheet> sheet, std::funct
     scroll->setObjectName(u"section-scroll"_s);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
-    auto* holder = new QWidget(scroll);
+    auto* holder = new ScrolledContent(scroll);
     auto* centred = new QHBoxLayout(holder);
     centred->setContentsMargins(16, 16, 16, 24);
     auto* content = new QWidget(holder);
