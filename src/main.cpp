@@ -1,6 +1,7 @@
 #include "screens/deduvere_app.h"
 #include "services/file_dialog_service.h"
 #include "widgets/desktop_file_dialogs.h"
+#include "widgets/desktop_printing.h"
 
 #include <QApplication>
 #include <QLocale>
@@ -12,6 +13,7 @@ int main(int argc, char* argv[]) {
     // The toolkit's own texts in English (United States); the program's texts are Italian.
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     deduvere::FileDialogService::setInstance(std::make_unique<deduvere::DesktopFileDialogs>());
+    deduvere::PrintService::setInstance(std::make_unique<deduvere::DesktopPrinting>());
     deduvere::DeduvereApp window;
     window.show();
     return QApplication::exec();

@@ -74,13 +74,14 @@ AthleteFormPage::AthleteFormPage(std::shared_ptr<AthleteSheet> sheet, std::funct
     save->setObjectName(u"save-button"_s);
     connect(save, &QToolButton::clicked, this, [this] { onSave_(); });
     bar->addAction(save);
-    // The report arrives with the PDF report; until then both actions stay disabled.
     auto* print = new LabelButton(u"Stampa"_s, ButtonVariant::Outlined, IconKind::Print, bar);
-    auto* savePdf = new LabelButton(u"Salva PDF"_s, ButtonVariant::Filled, IconKind::Download, bar);
-    print->setEnabled(false);
-    savePdf->setEnabled(false);
+    print->setObjectName(u"print-pdf-button"_s);
+    connect(print, &QPushButton::clicked, this, [this] { printPdf(); });
+    auto* savePdfButton = new LabelButton(u"Salva PDF"_s, ButtonVariant::Filled, IconKind::Download, bar);
+    savePdfButton->setObjectName(u"save-pdf-button"_s);
+    connect(savePdfButton, &QPushButton::clicked, this, [this] { savePdf(); });
     bar->addAction(print);
-    bar->addAction(savePdf);
+    bar->addAction(savePdfButton);
     column->addWidget(bar);
 
     auto* body = new QHBoxLayout;

@@ -46,6 +46,11 @@ private:
     QCoro::Task<void> pickPhoto();
     void removePhoto();
 
+    // athlete_pdf_actions.cpp
+    QCoro::Task<void> savePdf();
+    QCoro::Task<void> printPdf();
+    QCoro::Task<void> runPdfAction(QCoro::Task<void> action, QString label);
+
     std::shared_ptr<AthleteSheet> sheet_;
     std::function<void()> onSave_;
     BrandingSettings branding_;

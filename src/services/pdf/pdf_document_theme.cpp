@@ -1,0 +1,82 @@
+#include "services/pdf/pdf_document_theme.h"
+
+#include <QImage>
+
+using namespace Qt::StringLiterals;
+
+namespace deduvere::pdf {
+
+PdfDocumentTheme::PdfDocumentTheme(Inputs inputs)
+    : inputs_(std::move(inputs))
+    , fonts_{inputs_.regularFont, inputs_.boldFont} {}
+
+BlockPtr PdfDocumentTheme::header() const {
+    // Without a logo, or with bytes that are no image, the 38 x 38 space stays empty.
+    BlockPtr logo = inputs_.logoBytes ? image(*inputs_.logoBytes, 38, 38) : spacer(38);
+    BlockPtr season = text(u"Stagione: "_s + inputs_.seasonText, {.size = 9, .alignment = Qt::AlignRight});
+    return column({
+        row({{box(logo, {.width = 38, .height = 38}), 38.0}, {spacer(0), std::nullopt}, {season, 150.0}}),
+        canvas(QSizeF(a4Portrait.width() - pageMargins.left() - pageMargins.right(), 16),
+               [](QPainter& painter, const QSizeF& size) {
+                   painter.setPen(QPen(orange, 1));
+                   painter.drawLine(QPointF(0, size.height() / 2), QPointF(size.width(), size.height() / 2));
+               }),
+    }, true);
+}
+
+QString PdfDocumentTheme::footerText() const {
+    QStringList parts;
+    if (!inputs_.sheetDateText.isEmpty())
+        parts << u"Data scheda: "_s + inputs_.sheetDateText;
+    parts << inputs_.footerNote;
+    parts.removeAll(QString());
+    return parts.join(u" · "_s);
+}
+
+BlockPtr PdfDocumentTheme::footer(PageInfo page) const {
+    const TextStyle small{.size = 7, .color = grey};
+    TextStyle right = small;
+    right.alignment = Qt::AlignRight;
+    return row({{text(footerText(), small), std::nullopt},
+                {text(u"Pagina %1 / %2"_s.arg(page.number).arg(page.count), right), std::nullopt}});
+}
+
+void PdfDocumentTheme::footerImage(QPainter& painter, const QRectF& footer, const QSizeF& page) const {
+    // Fitted in a band as wide as the footer, from its top down to the bottom edge of the page.
+    QImage picture;
+    if (!picture.loadFromData(inputs_.assetImageBytes))
+        return;
+    const QRectF band(footer.left(), footer.top(), footer.width(), page.height() - footer.top());
+    const QSizeF fitted = QSizeF(picture.size()).scaled(band.size(), Qt::KeepAspectRatio);
+    painter.drawImage(QRectF(band.center() - QPointF(fitted.width() / 2, fitted.height() / 2), fitted), picture);
+}
+
+void PdfDocumentTheme::watermark(QPainter& painter, const QSizeF& page) const {
+    painter.setOpacity(0.22);
+    painter.setPen(navy);
+    painter.setFont(fonts_.font(14, true));
+    // Centre 14 from the left edge at mid-height, reading from top to bottom.
+    painter.translate(14, page.height() / 2);
+    painter.rotate(90);
+    const QFontMetricsF metrics(painter.font());
+    const QString word = u"DEDUVERE"_s;
+    painter.drawText(QPointF(-metrics.horizontalAdvance(word) / 2, (metrics.ascent() - metrics.descent()) / 2), word);
+}
+
+Flow documentPage(const PdfDocumentTheme&, const std::function<std::vector<BlockPtr>()>& build) { return {build()}; }
+
+QByteArray renderReport(const PdfDocumentTheme& theme, const std::vector<Flow>& flows) {
+    const PageFrame frame{
+        .pageSize = a4Portrait,
+        .margins = pageMargins,
+        .header = [&theme] { return theme.header(); },
+        .footer = [&theme](PageInfo page) { return theme.footer(page); },
+        .background = [&theme](QPainter& painter, const QSizeF& page) { theme.watermark(painter, page); },
+        .footerOverlay = [&theme](QPainter& painter, const QRectF& footer, const QSizeF& page) {
+            theme.footerImage(painter, footer, page);
+        },
+    };
+    return renderDocument(flows, frame, theme.builderTheme());
+}
+
+} // namespace deduvere::pdf

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "models/athlete_sheet.h"
+
+#include <QByteArray>
+#include <QCoro/QCoroTask>
+
+#include <optional>
+
+namespace deduvere {
+
+// Builds the A4 report of a sheet as it is in memory.
+class PdfExportService {
+public:
+    // Fails when the bundled footer picture is missing or a block cannot be laid out.
+    QCoro::Task<QByteArray> build(AthleteSheet& sheet, std::optional<QByteArray> logoBytes);
+};
+
+// The families of Noto Sans Regular and Bold, bundled with the program; a system sans font stands
+// in for a missing one.
+struct ReportFonts {
+    QString regular;
+    QString bold;
+};
+ReportFonts reportFonts();
+
+} // namespace deduvere

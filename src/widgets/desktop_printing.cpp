@@ -1,0 +1,57 @@
+#include "widgets/desktop_printing.h"
+
+#include "models/errors.h"
+#include "services/file_io.h"
+#include "services/off_thread.h"
+
+#include <QApplication>
+#include <QCoro/QCoroSignal>
+#include <QPageSize>
+#include <QPointer>
+#include <QPrintDialog>
+#include <QPrinter>
+
+#include <cups/cups.h>
+
+using namespace Qt::StringLiterals;
+
+namespace deduvere {
+
+void submitPdfToCups(const QByteArray& pdf, const QString& printer, const QString& jobName) {
+    const QByteArray queue = printer.toUtf8();
+    const QByteArray title = jobName.toUtf8();
+    const int job = cupsCreateJob(CUPS_HTTP_DEFAULT, queue.constData(), title.constData(), 0, nullptr);
+    if (job == 0)
+        throw AppError(QString::fromUtf8(cupsLastErrorString()));
+    if (cupsStartDocument(CUPS_HTTP_DEFAULT, queue.constData(), job, title.constData(), CUPS_FORMAT_PDF, 1) !=
+            HTTP_STATUS_CONTINUE ||
+        cupsWriteRequestData(CUPS_HTTP_DEFAULT, pdf.constData(), static_cast<size_t>(pdf.size())) != HTTP_STATUS_CONTINUE ||
+        cupsFinishDocument(CUPS_HTTP_DEFAULT, queue.constData()) != IPP_STATUS_OK) {
+        const QString message = QString::fromUtf8(cupsLastErrorString());
+        cupsCancelJob(queue.constData(), job);
+        throw AppError(message);
+    }
+}
+
+QCoro::Task<void> DesktopPrinting::printPdf(QByteArray pdf, QString jobName) {
+    auto printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
+    printer->setPageSize(QPageSize(QPageSize::A4));
+    printer->setDocName(jobName);
+    QPointer<QPrintDialog> dialog = new QPrintDialog(printer.get(), QApplication::activeWindow());
+    dialog->open();
+    const int result = co_await qCoro(dialog.data(), &QDialog::finished);
+    if (dialog)
+        dialog->deleteLater();
+    if (result != QDialog::Accepted)
+        co_return; // a cancelled dialog prints nothing
+    const QString file = printer->outputFileName();
+    if (!file.isEmpty()) {
+        co_await writeFileAtomically(file, std::move(pdf));
+        co_return;
+    }
+    const QString queue = printer->printerName();
+    std::function<void()> submit = [pdf, queue, jobName] { submitPdfToCups(pdf, queue, jobName); };
+    co_await runOffThread(std::move(submit));
+}
+
+} // namespace deduvere
