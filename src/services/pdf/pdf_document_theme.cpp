@@ -8,7 +8,9 @@ namespace deduvere::pdf {
 
 PdfDocumentTheme::PdfDocumentTheme(Inputs inputs)
     : inputs_(std::move(inputs))
-    , fonts_{inputs_.regularFont, inputs_.boldFont} {}
+    , fonts_{inputs_.regularFont, inputs_.boldFont} {
+    footerPicture_.loadFromData(inputs_.assetImageBytes);
+}
 
 BlockPtr PdfDocumentTheme::header() const {
     // Without a logo, or with bytes that are no image, the 38 x 38 space stays empty.
@@ -43,12 +45,11 @@ BlockPtr PdfDocumentTheme::footer(PageInfo page) const {
 
 void PdfDocumentTheme::footerImage(QPainter& painter, const QRectF& footer, const QSizeF& page) const {
     // Fitted in a band as wide as the footer, from its top down to the bottom edge of the page.
-    QImage picture;
-    if (!picture.loadFromData(inputs_.assetImageBytes))
+    if (footerPicture_.isNull())
         return;
     const QRectF band(footer.left(), footer.top(), footer.width(), page.height() - footer.top());
-    const QSizeF fitted = QSizeF(picture.size()).scaled(band.size(), Qt::KeepAspectRatio);
-    painter.drawImage(QRectF(band.center() - QPointF(fitted.width() / 2, fitted.height() / 2), fitted), picture);
+    const QSizeF fitted = QSizeF(footerPicture_.size()).scaled(band.size(), Qt::KeepAspectRatio);
+    painter.drawImage(QRectF(band.center() - QPointF(fitted.width() / 2, fitted.height() / 2), fitted), footerPicture_);
 }
 
 void PdfDocumentTheme::watermark(QPainter& painter, const QSizeF& page) const {

@@ -3,6 +3,7 @@
 #include "services/pdf/pdf_layout.h"
 
 #include <QByteArray>
+#include <QImage>
 #include <QString>
 
 #include <optional>
@@ -47,6 +48,8 @@ public:
 private:
     Inputs inputs_;
     Fonts fonts_;
+    // Decoded once, so the PDF holds the picture once for all pages.
+    QImage footerPicture_;
 };
 
 // One section's flow, framed by the theme.

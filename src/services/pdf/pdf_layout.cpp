@@ -49,11 +49,14 @@ public:
         , lines_(std::move(lines)) {}
 
     double naturalWidth(const Fonts& fonts) const override {
-        const QFontMetricsF metrics(fonts.font(style_.size, style_.bold));
-        double widest = 0;
-        for (const QString& line : lines_ ? *lines_ : content_.split(QLatin1Char('\n')))
-            widest = std::max(widest, metrics.horizontalAdvance(line));
-        return std::ceil(widest) + 0.5;
+        if (natural_ < 0) {
+            const QFontMetricsF metrics(fonts.font(style_.size, style_.bold));
+            double widest = 0;
+            for (const QString& line : lines_ ? *lines_ : content_.split(QLatin1Char('\n')))
+                widest = std::max(widest, metrics.horizontalAdvance(line));
+            natural_ = std::ceil(widest) + 0.5;
+        }
+        return natural_;
     }
 
     double height(const Fonts& fonts, double width) const override {
@@ -93,13 +96,23 @@ public:
     }
 
 private:
+    // Measuring and painting ask for the same width several times: the last wrap is kept.
     QStringList linesAt(const Fonts& fonts, double width) const {
-        return lines_ ? *lines_ : wrap(content_, fonts.font(style_.size, style_.bold), width);
+        if (lines_)
+            return *lines_;
+        if (width != wrappedWidth_) {
+            wrapped_ = wrap(content_, fonts.font(style_.size, style_.bold), width);
+            wrappedWidth_ = width;
+        }
+        return wrapped_;
     }
 
     QString content_;
     TextStyle style_;
     std::optional<QStringList> lines_;
+    mutable double natural_ = -1;
+    mutable double wrappedWidth_ = -1;
+    mutable QStringList wrapped_;
 };
 
 class SpacerBlock : public Block {
@@ -453,6 +466,8 @@ public:
 
 private:
     std::vector<double> columnWidths(const Fonts& fonts, double width) const {
+        if (width == widthsFor_)
+            return widths_;
         std::vector<double> natural(columns_, 0);
         for (const auto& cells : rows_)
             for (size_t c = 0; c < cells.size(); ++c)
@@ -461,6 +476,8 @@ private:
         std::vector<double> widths;
         for (const double each : natural)
             widths.push_back(total > 0 ? width * each / total : width / static_cast<double>(columns_));
+        widthsFor_ = width;
+        widths_ = widths;
         return widths;
     }
 
@@ -474,6 +491,8 @@ private:
     std::vector<std::vector<BlockPtr>> rows_;
     TableStyle style_;
     size_t columns_ = 0;
+    mutable double widthsFor_ = -1;
+    mutable std::vector<double> widths_;
 };
 
 struct PlacedBlock {

@@ -1,0 +1,98 @@
+// Building the report of a full sheet, beside the floor: the same texts written as plain lines
+// with QPdfWriter in the same run.
+
+#include "bench_support.h"
+#include "services/pdf_export_service.h"
+#include "sheet_generator.h"
+#include "support/await_task.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QElapsedTimer>
+#include <QPainter>
+#include <QPdfWriter>
+
+#include <benchmark/benchmark.h>
+
+using namespace deduvere;
+using namespace deduvere::bench;
+
+namespace {
+
+AthleteSheet fullSheet() {
+    AthleteSheet sheet = makeSheet(7);
+    int n = 0;
+    QStringList ids;
+    for (const auto& [id, entry] : sheet.assessments())
+        ids << id;
+    for (const QString& id : ids)
+        sheet.a(id) = {n++ % 5 + 1, QStringLiteral("A"), QStringLiteral("Osservazione dettagliata sull’elemento %1").arg(id)};
+    return sheet;
+}
+
+QStringList textsOf(const AthleteSheet& sheet) {
+    QStringList texts;
+    for (const auto& [key, value] : sheet.fields())
+        texts << key + QStringLiteral(": ") + value;
+    for (const auto& [id, entry] : sheet.assessments())
+        texts << id + QStringLiteral(" ") + QString::number(entry.score) + QStringLiteral(" ") + entry.priority +
+                     QStringLiteral(" ") + entry.notes;
+    return texts;
+}
+
+void BM_BuildReport(benchmark::State& state) {
+    AthleteSheet sheet = fullSheet();
+    std::vector<double> samples;
+    qsizetype bytes = 0;
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        bytes = test::awaitTask(PdfExportService().build(sheet, std::nullopt)).size();
+        samples.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+    }
+    state.counters["median_ms"] = percentile(samples, 0.5);
+    state.counters["file_KB"] = static_cast<double>(bytes) / 1024.0;
+}
+BENCHMARK(BM_BuildReport)->Unit(benchmark::kMillisecond)->Iterations(30);
+
+void BM_PlainLinesFloor(benchmark::State& state) {
+    const QStringList texts = textsOf(fullSheet());
+    const ReportFonts fonts = reportFonts();
+    std::vector<double> samples;
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        QPdfWriter writer(&buffer);
+        writer.setResolution(72);
+        QPainter painter(&writer);
+        QFont font(fonts.regular);
+        font.setPixelSize(8);
+        painter.setFont(font);
+        double y = 40;
+        for (const QString& line : texts) {
+            if (y > 800) {
+                writer.newPage();
+                y = 40;
+            }
+            painter.drawText(QPointF(38, y), line);
+            y += 11;
+        }
+        painter.end();
+        samples.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+    }
+    state.counters["median_ms"] = percentile(samples, 0.5);
+}
+BENCHMARK(BM_PlainLinesFloor)->Unit(benchmark::kMillisecond)->Iterations(30);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
