@@ -3,6 +3,7 @@
 #include "screens/athlete_plan.h"
 #include "screens/date_field.h"
 #include "screens/form_fields.h"
+#include "models/errors.h"
 #include "support/await_task.h"
 #include "support/fake_file_dialogs.h"
 #include "support/widget_helpers.h"
@@ -316,6 +317,28 @@ TEST(EditorTest, DateFieldShowsOnlyIsoDates) {
     }
     EXPECT_EQ(DateField::firstSelectableDate(), QDate(1900, 1, 1));
     EXPECT_EQ(DateField::lastSelectableDate(), QDate(QDate::currentDate().year() + 20, 12, 31));
+}
+
+} // namespace
+
+namespace {
+
+TEST(EditorTest, PdfActionFailuresAreReportedWhileTheEditorIsShown) {
+    struct FailingDialogs : FileDialogService {
+        QCoro::Task<std::optional<QByteArray>> openFile(QString, FileFilter) override { co_return std::nullopt; }
+        QCoro::Task<std::optional<QString>> saveFile(QString, QString, QByteArray) override {
+            throw AppError(QStringLiteral("disco pieno"));
+            co_return std::nullopt;
+        }
+    };
+    FileDialogService::setInstance(std::make_unique<FailingDialogs>());
+    Editor editor;
+    buttonWithText(editor.page, QStringLiteral("Salva PDF"))->click();
+    waitUntil([&] {
+        auto* message = editor.window.findChild<QLabel*>(QStringLiteral("transient-message"));
+        return message && message->isVisible() &&
+               message->text() == QStringLiteral("Errore durante il salvataggio del PDF: disco pieno");
+    });
 }
 
 } // namespace
