@@ -137,9 +137,11 @@ TEST(PdfReportTest, EverySectionStartsAPageAndEveryPageIsFramedAndNumbered) {
     const QString fonts = poppler(QStringLiteral("pdffonts"), pdf);
     EXPECT_TRUE(fonts.contains(QStringLiteral("NotoSans-Regular")));
     EXPECT_TRUE(fonts.contains(QStringLiteral("NotoSans-Bold")));
-    for (const QString& line : fonts.split(QLatin1Char('\n')).mid(2))
-        if (!line.isEmpty())
+    for (const QString& line : fonts.split(QLatin1Char('\n')).mid(2)) {
+        if (!line.isEmpty()) {
             EXPECT_TRUE(line.contains(QStringLiteral(" yes "))) << line.toStdString();
+        }
+    }
 }
 
 TEST(PdfReportTest, LongTablesContinueUnderTheirHeaderAndLongTextsAcrossPages) {
