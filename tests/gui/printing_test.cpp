@@ -1,0 +1,102 @@
+#include "widgets/desktop_printing.h"
+
+#include "models/errors.h"
+
+#include "support/qt_printers.h"
+#include "support/widget_helpers.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <cups/cups.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+using namespace deduvere;
+using namespace deduvere::test;
+
+namespace {
+
+void writeText(const QString& path, const QString& text) {
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    file.write(text.toUtf8());
+}
+
+// A CUPS scheduler of the test's own, on a local socket, with one raw queue "test".
+class PrivateCups {
+public:
+    bool start() {
+        if (geteuid() != 0 || !QFile::exists(QStringLiteral("/usr/sbin/cupsd")))
+            return false;
+        const QString root = folder_.path();
+        for (const char* sub : {"spool", "log", "cache", "state"})
+            QDir(root).mkpath(QString::fromLatin1(sub));
+        writeText(root + QStringLiteral("/cupsd.conf"),
+                  QStringLiteral("Listen %1/cups.sock\nLogLevel warn\nWebInterface No\nPreserveJobFiles Yes\n"
+                                 "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n")
+                      .arg(root));
+        writeText(root + QStringLiteral("/cups-files.conf"),
+                  QStringLiteral("ServerRoot %1\nRequestRoot %1/spool\nCacheDir %1/cache\nStateDir %1/state\n"
+                                 "ErrorLog %1/log/error_log\nAccessLog %1/log/access_log\nPageLog %1/log/page_log\n"
+                                 "FileDevice Yes\nUser nobody\nGroup nogroup\nSandboxing Relaxed\n")
+                      .arg(root));
+        writeText(root + QStringLiteral("/printers.conf"),
+                  QStringLiteral("<Printer test>\nDeviceURI file:///dev/null\nState Idle\nAccepting Yes\nShared No\n</Printer>\n"));
+        QProcess::execute(QStringLiteral("chmod"), {QStringLiteral("-R"), QStringLiteral("777"), root});
+        daemon_.start(QStringLiteral("/usr/sbin/cupsd"), {QStringLiteral("-f"), QStringLiteral("-c"), root + QStringLiteral("/cupsd.conf"),
+                                                          QStringLiteral("-s"), root + QStringLiteral("/cups-files.conf")});
+        if (!daemon_.waitForStarted(5000))
+            return false;
+        try {
+            waitUntil([&] { return QFile::exists(root + QStringLiteral("/cups.sock")); }, 10000);
+        } catch (const std::exception&) {
+            return false;
+        }
+        qputenv("CUPS_SERVER", (root + QStringLiteral("/cups.sock")).toUtf8());
+        cupsSetServer((root + QStringLiteral("/cups.sock")).toUtf8().constData());
+        return true;
+    }
+
+    ~PrivateCups() {
+        daemon_.terminate();
+        daemon_.waitForFinished(5000);
+    }
+
+    QString spooledFile(int job) const { return folder_.path() + QStringLiteral("/spool/d%1-001").arg(job, 5, 10, QLatin1Char('0')); }
+
+private:
+    QTemporaryDir folder_;
+    QProcess daemon_;
+};
+
+TEST(PrintingTest, PdfBytesGoToCupsAsOneNamedJob) {
+    PrivateCups cups;
+    if (!cups.start())
+        GTEST_SKIP() << "no private CUPS scheduler can be started here";
+    const QByteArray pdf("%PDF-1.4\n% the report's own bytes\n%%EOF\n");
+    submitPdfToCups(pdf, QStringLiteral("test"), QStringLiteral("Rossi_Mario_S2025.pdf"));
+
+    cups_job_t* jobs = nullptr;
+    const int count = cupsGetJobs(&jobs, "test", 0, CUPS_WHICHJOBS_ALL);
+    ASSERT_EQ(count, 1);
+    EXPECT_STREQ(jobs[0].title, "Rossi_Mario_S2025.pdf");
+    EXPECT_STREQ(jobs[0].format, "application/pdf");
+    const int id = jobs[0].id;
+    cupsFreeJobs(count, jobs);
+    waitUntil([&] { return QFile::exists(cups.spooledFile(id)); }, 10000);
+    QFile spooled(cups.spooledFile(id));
+    ASSERT_TRUE(spooled.open(QIODevice::ReadOnly));
+    EXPECT_EQ(spooled.readAll(), pdf);
+}
+
+TEST(PrintingTest, AnUnknownQueueFailsWithCupsMessage) {
+    PrivateCups cups;
+    if (!cups.start())
+        GTEST_SKIP() << "no private CUPS scheduler can be started here";
+    EXPECT_THROW(submitPdfToCups(QByteArray("%PDF"), QStringLiteral("missing"), QStringLiteral("x.pdf")), AppError);
+}
+
+} // namespace
