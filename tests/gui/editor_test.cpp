@@ -12,7 +12,9 @@
 #include "widgets/navigation_bar.h"
 #include "widgets/radar_chart.h"
 
+#include <QCalendarWidget>
 #include <QCheckBox>
+#include <QDialog>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -339,6 +341,36 @@ TEST(EditorTest, PdfActionFailuresAreReportedWhileTheEditorIsShown) {
         return message && message->isVisible() &&
                message->text() == QStringLiteral("Errore durante il salvataggio del PDF: disco pieno");
     });
+}
+
+} // namespace
+
+namespace {
+
+TEST(EditorTest, PickingADateStoresItInIsoForm) {
+    QString stored = QStringLiteral("5/3/2024");
+    int changes = 0;
+    DateField field([&] { return stored; }, [&](const QString& text) { stored = text; }, [&] { ++changes; });
+    field.show();
+    for (const bool accept : {false, true}) {
+        QTest::mouseClick(&field, Qt::LeftButton);
+        QWidget* picker = nullptr;
+        waitUntil([&] { return (picker = field.findChild<QWidget*>(QStringLiteral("date-picker"))) && picker->isVisible(); });
+        auto* calendar = picker->findChild<QCalendarWidget*>();
+        EXPECT_EQ(calendar->selectedDate(), QDate::currentDate()); // nothing shown: today
+        EXPECT_EQ(calendar->minimumDate(), QDate(1900, 1, 1));
+        EXPECT_EQ(calendar->maximumDate(), QDate(QDate::currentDate().year() + 20, 12, 31));
+        calendar->setSelectedDate(QDate(2025, 1, 9));
+        if (accept)
+            qobject_cast<QDialog*>(picker)->accept();
+        else
+            qobject_cast<QDialog*>(picker)->reject();
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    waitUntil([&] { return changes == 1; });
+    EXPECT_EQ(stored, QStringLiteral("2025-01-09"));
+    EXPECT_EQ(field.shownText(), QStringLiteral("09/01/2025"));
 }
 
 } // namespace
