@@ -180,14 +180,7 @@ void AthleteFormPage::showEvent(QShowEvent* event) {
 
 QCoro::Task<void> AthleteFormPage::pickPhoto() {
     QPointer<AthleteFormPage> self = this;
-    std::optional<QByteArray> bytes;
-    try {
-        const QString noTitle;
-        FileFilter images = imageFileFilter();
-        bytes = co_await FileDialogService::instance().openFile(noTitle, std::move(images));
-    } catch (const std::exception&) {
-        co_return; // an unreachable dialog service leaves the photo as it is
-    }
+    std::optional<QByteArray> bytes = co_await pickImageFile();
     if (!self || !bytes)
         co_return;
     sheet_->setPhotoBytes(std::move(*bytes));

@@ -6,6 +6,7 @@
 #include "widgets/card.h"
 #include "widgets/color_scheme.h"
 #include "widgets/elided_label.h"
+#include "widgets/heading.h"
 #include "widgets/title_bar.h"
 
 #include <QFrame>
@@ -114,11 +115,7 @@ void AthleteSheetPicker::refresh() {
     blocks->setContentsMargins(0, 0, 0, 0);
     blocks->setSpacing(0);
     for (const auto& [year, sheets] : sheetsByYear(sheets_)) {
-        auto* heading = new QLabel(QString::number(year), content_);
-        QFont font = heading->font();
-        font.setPointSizeF(font.pointSizeF() * 1.6);
-        heading->setFont(font);
-        blocks->addWidget(heading);
+        blocks->addWidget(headingLabel(QString::number(year), content_, 1.6));
         auto* divider = new QFrame(content_);
         divider->setFrameShape(QFrame::HLine);
         blocks->addWidget(divider);

@@ -17,14 +17,7 @@ QCoro::Task<void> HomeScreen::editOrganization() {
 
 QCoro::Task<void> HomeScreen::pickLogo() {
     QPointer<HomeScreen> self = this;
-    std::optional<QByteArray> bytes;
-    try {
-        const QString noTitle;
-        FileFilter images = imageFileFilter();
-        bytes = co_await FileDialogService::instance().openFile(noTitle, std::move(images));
-    } catch (const std::exception&) {
-        co_return; // an unreachable dialog service changes nothing
-    }
+    const std::optional<QByteArray> bytes = co_await pickImageFile();
     if (!self || !bytes || bytes->isEmpty())
         co_return;
     // The branding in force now, not when the dialog opened, so earlier changes are kept.

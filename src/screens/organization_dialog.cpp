@@ -1,6 +1,7 @@
 #include "screens/organization_dialog.h"
 
 #include "widgets/buttons.h"
+#include "widgets/heading.h"
 #include "widgets/text_field.h"
 
 #include <QCoro/QCoroSignal>
@@ -23,11 +24,7 @@ OrganizationDialog::OrganizationDialog(const QString& draft, QWidget* parent)
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(24, 24, 24, 20);
     column->setSpacing(16);
-    auto* heading = new QLabel(u"Organizzazione"_s, this);
-    QFont font = heading->font();
-    font.setPointSizeF(font.pointSizeF() * 1.4);
-    heading->setFont(font);
-    column->addWidget(heading);
+    column->addWidget(headingLabel(u"Organizzazione"_s, this));
     auto* field = new TextField(u"Nome organizzazione"_s, this);
     field_ = field->edit();
     field_->setObjectName(u"organization-name"_s);

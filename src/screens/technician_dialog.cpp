@@ -1,6 +1,7 @@
 #include "screens/technician_dialog.h"
 
 #include "widgets/buttons.h"
+#include "widgets/heading.h"
 #include "widgets/text_field.h"
 
 #include <QCloseEvent>
@@ -28,11 +29,7 @@ TechnicianDialog::TechnicianDialog(QWidget* parent)
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(24, 24, 24, 20);
     column->setSpacing(0);
-    auto* heading = new QLabel(u"Dati del tecnico"_s, this);
-    QFont font = heading->font();
-    font.setPointSizeF(font.pointSizeF() * 1.4);
-    heading->setFont(font);
-    column->addWidget(heading);
+    column->addWidget(headingLabel(u"Dati del tecnico"_s, this));
     column->addSpacing(16);
     column->addWidget(lastName_);
     column->addSpacing(12);

@@ -18,6 +18,10 @@ struct FileFilter {
 // The image kinds a logo or a photo may be picked from.
 FileFilter imageFileFilter();
 
+// Lets the user pick an image file: its bytes, or none when cancelled or when the dialogs cannot
+// be reached (picking a photo or a logo then simply changes nothing).
+QCoro::Task<std::optional<QByteArray>> pickImageFile();
+
 // The desktop's open-file and save-file dialogs. Neither is modal: the window stays usable.
 class FileDialogService {
 public:

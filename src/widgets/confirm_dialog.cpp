@@ -1,6 +1,7 @@
 #include "widgets/confirm_dialog.h"
 
 #include "widgets/buttons.h"
+#include "widgets/heading.h"
 
 #include <QCoro/QCoroSignal>
 #include <QDialog>
@@ -24,11 +25,7 @@ QDialog* makeDialog(QWidget* parent, const QString& title, const QString& text, 
     auto* column = new QVBoxLayout(dialog);
     column->setContentsMargins(24, 24, 24, 20);
     column->setSpacing(16);
-    auto* heading = new QLabel(title, dialog);
-    QFont font = heading->font();
-    font.setPointSizeF(font.pointSizeF() * 1.4);
-    heading->setFont(font);
-    column->addWidget(heading);
+    column->addWidget(headingLabel(title, dialog));
     column->addWidget(new QLabel(text, dialog));
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();

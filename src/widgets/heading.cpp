@@ -1,0 +1,13 @@
+#include "widgets/heading.h"
+
+namespace deduvere {
+
+QLabel* headingLabel(const QString& text, QWidget* parent, double scale) {
+    auto* label = new QLabel(text, parent);
+    QFont font = label->font();
+    font.setPointSizeF(font.pointSizeF() * scale);
+    label->setFont(font);
+    return label;
+}
+
+} // namespace deduvere

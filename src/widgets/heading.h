@@ -1,0 +1,10 @@
+#pragma once
+
+#include <QLabel>
+
+namespace deduvere {
+
+// A label whose text is scale times the normal size: dialog titles, page titles, year headings.
+QLabel* headingLabel(const QString& text, QWidget* parent, double scale = 1.4);
+
+} // namespace deduvere
