@@ -1,3 +1,4 @@
+#include "database/app_database.h"
 #include "screens/deduvere_app.h"
 #include "services/file_dialog_service.h"
 #include "widgets/desktop_file_dialogs.h"
@@ -16,5 +17,8 @@ int main(int argc, char* argv[]) {
     deduvere::PrintService::setInstance(std::make_unique<deduvere::DesktopPrinting>());
     deduvere::DeduvereApp window;
     window.show();
-    return QApplication::exec();
+    const int status = QApplication::exec();
+    // The saves queued as the window closed reach the file before the process ends.
+    deduvere::AppDatabase::instance().waitForIssuedJobs();
+    return status;
 }

@@ -12,19 +12,38 @@ AppDatabase& AppDatabase::instance() {
     return database;
 }
 
-QCoro::Task<std::shared_ptr<Database>> AppDatabase::connection() {
+void AppDatabase::waitForIssuedJobs() {
     if (database_)
-        co_return database_;
-    DatabaseFactory* factory = co_await createDatabaseFactory();
-    const QString path = factory->defaultDatabasesPath() + u"/deduvere.sqlite"_s;
-    OpenOptions options{
+        database_->waitForIssuedJobs();
+}
+
+namespace {
+
+// Built outside the coroutine: g++ 12 mishandles braced initialisers inside a coroutine body.
+OpenOptions openOptions() {
+    return {
         .version = schemaVersion,
         .onConfigure = [](SqlSession& session) { session.execute(u"PRAGMA foreign_keys = ON"_s); },
         .onCreate = createSchema,
         .onUpgrade = upgradeSchema,
     };
-    database_ = co_await factory->openDatabase(path, std::move(options));
-    co_return database_;
+}
+
+} // namespace
+
+QCoro::Task<std::shared_ptr<Database>> AppDatabase::connection() {
+    // A copy made explicitly: g++ 12 moves a co_returned member away, which emptied the held
+    // connection after its first use.
+    if (database_) {
+        std::shared_ptr<Database> held = database_;
+        co_return held;
+    }
+    DatabaseFactory* factory = co_await createDatabaseFactory();
+    const QString path = factory->defaultDatabasesPath() + u"/deduvere.sqlite"_s;
+    OpenOptions options = openOptions();
+    std::shared_ptr<Database> opened = co_await factory->openDatabase(path, std::move(options));
+    database_ = opened;
+    co_return opened;
 }
 
 } // namespace deduvere

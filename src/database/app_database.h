@@ -17,6 +17,9 @@ public:
     // opening holds nothing, so the next call tries again.
     QCoro::Task<std::shared_ptr<Database>> connection();
 
+    // Waits for the jobs already issued on an open connection; nothing when none is open.
+    void waitForIssuedJobs();
+
 private:
     AppDatabase() = default;
 

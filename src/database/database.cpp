@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <future>
+
 #include <sqlite3.h>
 
 using namespace Qt::StringLiterals;
@@ -32,6 +34,13 @@ Database::Database(QString path)
 Database::~Database() {
     worker_->post([this] { closeOnWorker(); });
     worker_.reset(); // runs what is queued, then joins
+}
+
+void Database::waitForIssuedJobs() {
+    std::promise<void> done;
+    std::future<void> finished = done.get_future();
+    worker_->post([&done] { done.set_value(); });
+    finished.wait();
 }
 
 SqlSession& Database::openSession() const {

@@ -38,6 +38,9 @@ public:
 
     const QString& path() const { return path_; }
 
+    // Blocks until every job issued so far has run: the last saves, when the program ends.
+    void waitForIssuedJobs();
+
     // Opens the file and runs the version procedure, unless the connection is already open.
     QCoro::Task<void> open(OpenOptions options);
 

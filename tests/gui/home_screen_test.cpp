@@ -1,5 +1,7 @@
 #include "database/app_database.h"
 #include "screens/athlete_card_view.h"
+#include "screens/deduvere_app.h"
+#include "screens/form_fields.h"
 #include "screens/athlete_form_page.h"
 #include "screens/athlete_sheet_picker.h"
 #include "screens/home_athlete_grid.h"
@@ -273,6 +275,36 @@ TEST_F(HomeScreenTest, BackupActionsReportTheirOutcome) {
     waitUntil([&] { return transientMessage(&stack) == QStringLiteral("Database importato"); });
     waitUntil([&] { return home->sheets().size() == 1 && home->sheets().front() != before.front(); });
     EXPECT_EQ(count("SELECT count(*) FROM athlete_sheets"), QStringLiteral("1"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(HomeScreenTest, ClosingTheWindowWithTheEditorOpenKeepsTheLastEdit) {
+    storeTechnician();
+    storeSheet(QStringLiteral("s1"), QStringLiteral("Rossi"), QStringLiteral("2025-03-05"));
+    auto window = std::make_unique<DeduvereApp>();
+    window->show();
+    HomeScreen* screen = window->homeScreen();
+    waitUntil([&] { return !screen->isLoading(); });
+    AthleteCardView* view = screen->findChild<HomeAthleteGrid*>()->cardView();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->cardRect(0).center() + QPoint(0, 30));
+    Card* sheetCard = nullptr;
+    waitUntil([&] { return (sheetCard = window->findChild<Card*>(QStringLiteral("sheet-card-s1"))) != nullptr; });
+    QTest::mouseClick(sheetCard, Qt::LeftButton, {}, QPoint(20, sheetCard->height() - 10));
+    FormField* name = nullptr;
+    waitUntil([&] { return (name = window->findChild<FormField*>(QStringLiteral("field-nome"))) != nullptr; });
+    QTest::keyClicks(name->editor(), QStringLiteral("Mario"));
+    ASSERT_EQ(screen->sheets().front()->f(QStringLiteral("nome")), QStringLiteral("Mario"));
+    ASSERT_EQ(window->findChild<PageStack*>()->depth(), 3);
+
+    window->close(); // at once: no autosave has run yet
+    AppDatabase::instance().waitForIssuedJobs();
+    EXPECT_EQ(file.scalar(QStringLiteral("SELECT value FROM athlete_fields WHERE athlete_id = 's1' AND field_key = 'nome'")),
+              QStringLiteral("Mario"));
+    window.reset();
+    drainPendingWork();
 }
 
 } // namespace
