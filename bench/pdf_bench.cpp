@@ -6,7 +6,7 @@
 #include "sheet_generator.h"
 #include "support/await_task.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QBuffer>
 #include <QElapsedTimer>
 #include <QPainter>
@@ -87,12 +87,3 @@ void BM_PlainLinesFloor(benchmark::State& state) {
 BENCHMARK(BM_PlainLinesFloor)->Unit(benchmark::kMillisecond)->Iterations(30);
 
 } // namespace
-
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
