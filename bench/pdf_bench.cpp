@@ -57,7 +57,7 @@ BENCHMARK(BM_BuildReport)->Unit(benchmark::kMillisecond)->Iterations(30);
 
 void BM_PlainLinesFloor(benchmark::State& state) {
     const QStringList texts = textsOf(fullSheet());
-    const ReportFonts fonts = reportFonts();
+    const pdf::Fonts fonts = reportFonts();
     std::vector<double> samples;
     for (auto _ : state) {
         QElapsedTimer timer;
@@ -67,7 +67,7 @@ void BM_PlainLinesFloor(benchmark::State& state) {
         QPdfWriter writer(&buffer);
         writer.setResolution(72);
         QPainter painter(&writer);
-        QFont font(fonts.regular);
+        QFont font(fonts.regularFamily);
         font.setPixelSize(8);
         painter.setFont(font);
         double y = 40;

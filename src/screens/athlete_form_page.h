@@ -28,7 +28,6 @@ public:
     ~AthleteFormPage() override;
 
     void selectSection(int index);
-    int selectedSection() const { return selected_; }
     QWidget* section(int index) const { return sections_[static_cast<size_t>(index)]; }
     const QTimer& saveTimer() const { return saveTimer_; }
 

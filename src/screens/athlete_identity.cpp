@@ -70,9 +70,11 @@ void PhotoBox::refresh() {
         photo_ = QPixmap();
     } else if (bytes->constData() != shownBytes_.constData() || bytes->size() != shownBytes_.size()) {
         shownBytes_ = *bytes;
-        // Bytes that are not an image show the empty box.
-        if (!photo_.loadFromData(shownBytes_))
-            photo_ = QPixmap();
+        // Bytes that are not an image show the empty box. Scaled here once, not on every paint.
+        QPixmap decoded;
+        photo_ = decoded.loadFromData(shownBytes_)
+                     ? decoded.scaled(size(), Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation)
+                     : QPixmap();
     }
     removeButton_->setVisible(bytes.has_value());
     update();
@@ -88,9 +90,8 @@ void PhotoBox::paintEvent(QPaintEvent*) {
     painter.fillPath(rounded, scheme.surfaceContainerHigh);
     if (!photo_.isNull()) {
         // Covers the square, cropped to it.
-        const QPixmap scaled = photo_.scaled(size(), Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
         painter.setClipPath(rounded);
-        painter.drawPixmap((width() - scaled.width()) / 2, (height() - scaled.height()) / 2, scaled);
+        painter.drawPixmap((width() - photo_.width()) / 2, (height() - photo_.height()) / 2, photo_);
         painter.setClipping(false);
     } else {
         makeIcon(IconKind::AddPhoto, scheme.onSurfaceVariant, 38).paint(&painter, QRect(90, 62, 38, 38));

@@ -26,7 +26,7 @@ private:
     std::function<void()> pickPhoto_;
     QWidget* removeButton_;
     QByteArray shownBytes_;
-    QPixmap photo_;
+    QPixmap photo_; // already scaled to cover the box
 };
 
 // Section "Anagrafica": personal data beside (from 800 wide) or above the photo, then the sports

@@ -21,8 +21,6 @@ class DeduvereApp : public QMainWindow {
 public:
     explicit DeduvereApp(QWidget* parent = nullptr);
 
-    ThemeMode themeMode() const { return themeMode_; }
-    const BrandingSettings& branding() const { return branding_; }
     HomeScreen* homeScreen() const { return home_; }
 
     QCoro::Task<void> changeTheme(ThemeMode mode);

@@ -8,6 +8,7 @@
 #include "widgets/flow_layout.h"
 
 #include <QAction>
+#include <QEvent>
 #include <QHash>
 #include <QLineEdit>
 #include <QStackedWidget>
@@ -97,7 +98,8 @@ HomeAthleteGrid::HomeAthleteGrid(HomeGridActions actions, QWidget* parent)
     flow->setContentsMargins(20, 20, 20, 12);
     search_->setObjectName(u"athlete-search"_s);
     search_->setPlaceholderText(u"Cerca atleta per nome o cognome"_s);
-    search_->addAction(makeIcon(IconKind::Search, currentColorScheme().onSurfaceVariant), QLineEdit::LeadingPosition);
+    searchIcon_ = search_->addAction(QIcon(), QLineEdit::LeadingPosition);
+    refreshSearchIcon();
     search_->setMaximumWidth(420);
     search_->setMinimumWidth(160);
     search_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -127,6 +129,16 @@ HomeAthleteGrid::HomeAthleteGrid(HomeGridActions actions, QWidget* parent)
     body_->addWidget(cards_);
     body_->addWidget(empty_);
     column->addWidget(body_, 1);
+}
+
+void HomeAthleteGrid::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::PaletteChange)
+        refreshSearchIcon();
+    QWidget::changeEvent(event);
+}
+
+void HomeAthleteGrid::refreshSearchIcon() {
+    searchIcon_->setIcon(makeIcon(IconKind::Search, currentColorScheme().onSurfaceVariant));
 }
 
 void HomeAthleteGrid::setSheets(const SheetList& sheets) {

@@ -7,6 +7,7 @@
 #include <functional>
 #include <vector>
 
+class QAction;
 class QLineEdit;
 class QStackedWidget;
 
@@ -41,13 +42,18 @@ public:
     const QString& query() const { return query_; }
     AthleteCardView* cardView() const { return cards_; }
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
     void refresh();
+    void refreshSearchIcon();
 
     HomeGridActions actions_;
     SheetList sheets_;
     QString query_;
     QLineEdit* search_;
+    QAction* searchIcon_;
     QStackedWidget* body_;
     AthleteCardView* cards_;
     HomeEmptyState* empty_;

@@ -26,10 +26,10 @@ QString registeredFamily(const QString& resource) {
 
 } // namespace
 
-ReportFonts reportFonts() {
+pdf::Fonts reportFonts() {
     // Registered once; both files carry the family "Noto Sans", told apart by weight.
-    static const ReportFonts fonts{registeredFamily(u":/fonts/NotoSans-Regular.ttf"_s),
-                                   registeredFamily(u":/fonts/NotoSans-Bold.ttf"_s)};
+    static const pdf::Fonts fonts{registeredFamily(u":/fonts/NotoSans-Regular.ttf"_s),
+                                  registeredFamily(u":/fonts/NotoSans-Bold.ttf"_s)};
     return fonts;
 }
 
@@ -37,12 +37,12 @@ QCoro::Task<QByteArray> PdfExportService::build(AthleteSheet& sheet, std::option
     QFile asset(u":/assets/icons/image.png"_s);
     if (!asset.open(QIODevice::ReadOnly))
         throw AppError(u"immagine del report non disponibile"_s);
-    const ReportFonts fonts = reportFonts();
+    const pdf::Fonts fonts = reportFonts();
     const pdf::PdfDocumentTheme theme({.assetImageBytes = asset.readAll(),
-                                       .boldFont = fonts.bold,
+                                       .boldFont = fonts.boldFamily,
                                        .footerNote = sheet.f(sheetkeys::footerNote),
                                        .logoBytes = std::move(logoBytes),
-                                       .regularFont = fonts.regular,
+                                       .regularFont = fonts.regularFamily,
                                        .seasonText = sheet.f(sheetkeys::stagione),
                                        .sheetDateText = sheet.f(sheetkeys::dataScheda)});
     std::vector<pdf::Flow> document;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/athlete_sheet.h"
+#include "services/pdf/pdf_layout.h"
 
 #include <QByteArray>
 #include <QCoro/QCoroTask>
@@ -18,10 +19,6 @@ public:
 
 // The families of Noto Sans Regular and Bold, bundled with the program; a system sans font stands
 // in for a missing one.
-struct ReportFonts {
-    QString regular;
-    QString bold;
-};
-ReportFonts reportFonts();
+pdf::Fonts reportFonts();
 
 } // namespace deduvere

@@ -18,7 +18,6 @@ class ThemeAnimator : public QObject {
 public:
     explicit ThemeAnimator(QObject* parent = nullptr);
     void switchTo(ThemeMode mode);
-    ThemeMode mode() const { return mode_; }
 
 private:
     ThemeMode mode_ = ThemeMode::Light;

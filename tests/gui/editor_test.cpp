@@ -291,6 +291,7 @@ TEST(EditorTest, PhotoIsPickedKeptOnCancelAndRemoved) {
     QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(100, 150));
     waitUntil([&] { return editor.sheet->photoBytes().has_value(); });
     EXPECT_EQ(editor.sheet->photoBytes(), QByteArray("not an image"));
+    EXPECT_FALSE(qobject_cast<PhotoBox*>(box)->showsPhoto()); // bytes that are no image: the empty box
     EXPECT_EQ(dialogs.asked.back().filter.patterns.size(), 6);
     EXPECT_FALSE(remove->isHidden());
 

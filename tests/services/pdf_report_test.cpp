@@ -145,8 +145,8 @@ TEST(PdfReportTest, EverySectionStartsAPageAndEveryPageIsFramedAndNumbered) {
 }
 
 TEST(PdfReportTest, LongTablesContinueUnderTheirHeaderAndLongTextsAcrossPages) {
-    const pdf::PdfDocumentTheme theme({.assetImageBytes = QByteArray(), .boldFont = reportFonts().bold,
-                                       .regularFont = reportFonts().regular});
+    const pdf::PdfDocumentTheme theme({.assetImageBytes = QByteArray(), .boldFont = reportFonts().boldFamily,
+                                       .regularFont = reportFonts().regularFamily});
     std::vector<QStringList> rows;
     for (int i = 1; i <= 90; ++i)
         rows.push_back({QStringLiteral("riga %1").arg(i), QStringLiteral("valore")});
