@@ -1,26 +1,64 @@
 #include "services/off_thread.h"
 
-#include <QCoro/QCoroThread>
-#include <QThread>
-
+#include <QObject>
+#include <QThreadPool>
+#include <coroutine>
 #include <exception>
 #include <memory>
 
 namespace deduvere {
 
+namespace {
+
+// A context object living in the calling thread, for the completions posted to it.
+QObject& callerContext() {
+    thread_local QObject context;
+    return context;
+}
+
+// Suspends the caller, runs the work on a pool thread, and has that thread post the caller's
+// resumption into the caller's event queue: no state is checked and no signal connected after
+// the work has started, so nothing can end unseen in between.
+class OffThreadAwaiter {
+public:
+    explicit OffThreadAwaiter(std::function<void()> work)
+        : state_(std::make_shared<State>(std::move(work))) {}
+
+    bool await_ready() const noexcept { return false; }
+
+    void await_suspend(std::coroutine_handle<> caller) {
+        QObject* context = &callerContext();
+        QThreadPool::globalInstance()->start([state = state_, context, caller] {
+            try {
+                state->work();
+            } catch (...) {
+                state->error = std::current_exception();
+            }
+            QMetaObject::invokeMethod(
+                context, [caller] { caller.resume(); }, Qt::QueuedConnection);
+        });
+    }
+
+    void await_resume() const {
+        if (state_->error)
+            std::rethrow_exception(state_->error);
+    }
+
+private:
+    struct State {
+        explicit State(std::function<void()> w)
+            : work(std::move(w)) {}
+        std::function<void()> work;
+        std::exception_ptr error;
+    };
+    std::shared_ptr<State> state_;
+};
+
+} // namespace
+
 QCoro::Task<void> runOffThread(std::function<void()> work) {
-    auto error = std::make_shared<std::exception_ptr>();
-    std::unique_ptr<QThread> thread(QThread::create([work = std::move(work), error] {
-        try {
-            work();
-        } catch (...) {
-            *error = std::current_exception();
-        }
-    }));
-    thread->start();
-    co_await qCoro(thread.get()).waitForFinished();
-    if (*error)
-        std::rethrow_exception(*error);
+    OffThreadAwaiter awaiter(std::move(work));
+    co_await awaiter;
 }
 
 } // namespace deduvere
