@@ -2,12 +2,9 @@
 
 #include "models/errors.h"
 
-#include <rapidjson/error/en.h>
-#include <rapidjson/writer.h>
-
-#include <openssl/evp.h>
-
 #include <cstring>
+#include <openssl/evp.h>
+#include <rapidjson/writer.h>
 
 using namespace Qt::StringLiterals;
 
@@ -18,64 +15,77 @@ namespace {
 // OpenSSL's Base64 runs about twice as fast as Qt's here, which counts on photos.
 QByteArray toBase64(QByteArrayView bytes) {
     QByteArray text(4 * ((bytes.size() + 2) / 3), Qt::Uninitialized);
-    EVP_EncodeBlock(reinterpret_cast<unsigned char*>(text.data()), reinterpret_cast<const unsigned char*>(bytes.data()),
-                    static_cast<int>(bytes.size()));
+    EVP_EncodeBlock(reinterpret_cast<unsigned char*>(text.data()),
+                    reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()));
     return text;
 }
 
 // Decodes text already checked to be strict, padded Base64.
-QByteArray fromBase64(std::string_view text) {
+QByteArray fromBase64(QByteArrayView text) {
     QByteArray bytes(static_cast<qsizetype>(text.size() / 4 * 3), Qt::Uninitialized);
-    EVP_DecodeBlock(reinterpret_cast<unsigned char*>(bytes.data()), reinterpret_cast<const unsigned char*>(text.data()),
-                    static_cast<int>(text.size()));
-    const auto padding = static_cast<qsizetype>(std::count(text.end() - std::min<size_t>(2, text.size()), text.end(), '='));
+    EVP_DecodeBlock(reinterpret_cast<unsigned char*>(bytes.data()),
+                    reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
+    const auto padding =
+        static_cast<qsizetype>(std::count(text.end() - std::min<qsizetype>(2, text.size()), text.end(), '='));
     bytes.chop(padding);
     return bytes;
 }
 
-// A rapidjson output stream into a QByteArray, growing it geometrically and writing through a
-// raw pointer: appending char by char through QByteArray costs a check per byte.
-class ByteArrayStream {
+// A rapidjson output stream that fills pieces of a fixed size through a raw pointer and hands
+// each full piece on.
+class PieceStream {
 public:
     using Ch = char;
-    explicit ByteArrayStream(QByteArray& out)
-        : out_(out)
-        , size_(out.size()) {
-        grow();
+    explicit PieceStream(const std::function<bool(QByteArray)>& onPiece)
+        : onPiece_(onPiece) {
+        fresh();
     }
     void Put(char c) {
-        if (size_ == capacity_)
-            grow();
+        if (size_ == payloadPieceSize)
+            handOn();
         data_[size_++] = c;
     }
     void Flush() {}
     void append(QByteArrayView bytes) {
-        while (size_ + bytes.size() > capacity_)
-            grow();
-        std::memcpy(data_ + size_, bytes.data(), static_cast<size_t>(bytes.size()));
-        size_ += bytes.size();
+        while (!bytes.isEmpty()) {
+            if (size_ == payloadPieceSize)
+                handOn();
+            const qsizetype count = std::min(bytes.size(), payloadPieceSize - size_);
+            std::memcpy(data_ + size_, bytes.data(), static_cast<size_t>(count));
+            size_ += count;
+            bytes = bytes.sliced(count);
+        }
     }
-    // Trims the spare room once writing is done.
-    void finish() { out_.resize(size_); }
+    // Hands on the last, shorter piece.
+    void finish() {
+        piece_.truncate(size_);
+        if (!onPiece_(std::move(piece_)))
+            throw WritingRefused{};
+    }
+
+    struct WritingRefused {};
 
 private:
-    void grow() {
-        // First the room already reserved, then twice the size.
-        const qsizetype reserved = out_.capacity();
-        out_.resize(reserved > out_.size() ? reserved : std::max<qsizetype>(1 << 16, out_.size() * 2));
-        data_ = out_.data();
-        capacity_ = out_.size();
+    void handOn() {
+        if (!onPiece_(std::move(piece_)))
+            throw WritingRefused{};
+        fresh();
+    }
+    void fresh() {
+        piece_ = QByteArray(payloadPieceSize, Qt::Uninitialized);
+        data_ = piece_.data();
+        size_ = 0;
     }
 
-    QByteArray& out_;
-    qsizetype size_;
+    const std::function<bool(QByteArray)>& onPiece_;
+    QByteArray piece_;
     char* data_ = nullptr;
-    qsizetype capacity_ = 0;
+    qsizetype size_ = 0;
 };
 
-using Writer = rapidjson::Writer<ByteArrayStream>;
+using Writer = rapidjson::Writer<PieceStream>;
 
-void writeValue(Writer& writer, ByteArrayStream& stream, const SqlCursor& cursor, int column) {
+void writeValue(Writer& writer, PieceStream& stream, const SqlCursor& cursor, int column) {
     switch (cursor.type(column)) {
     case ColumnType::Null:
         writer.Null();
@@ -102,14 +112,13 @@ void writeValue(Writer& writer, ByteArrayStream& stream, const SqlCursor& cursor
     }
 }
 
-bool isStrictBase64(std::string_view text) {
+bool isStrictBase64(QByteArrayView text) {
     if (text.size() % 4 != 0)
         return false;
-    size_t padding = 0;
-    for (size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        const bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' ||
-                            c == '/';
+    qsizetype padding = 0;
+    for (const char c : text) {
+        const bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                            c == '+' || c == '/';
         if (c == '=') {
             ++padding;
         } else if (!letter || padding > 0) {
@@ -119,136 +128,102 @@ bool isStrictBase64(std::string_view text) {
     return padding <= 2;
 }
 
-const JsonValue* bytesMember(const JsonValue& value) {
-    if (!value.IsObject())
-        return nullptr;
-    const auto member = value.FindMember("bytes");
-    return member != value.MemberEnd() && member->value.IsString() ? &member->value : nullptr;
-}
-
-QString columnName(const JsonValue& name) { return QString::fromUtf8(name.GetString(), name.GetStringLength()); }
-
-[[noreturn]] void invalidBase64(const JsonValue& name) {
-    throw FormatError(u"Dati Base64 non validi nel campo %1"_s.arg(columnName(name)));
+[[noreturn]] void invalidBase64(const QString& column) {
+    throw FormatError(u"Dati Base64 non validi nel campo %1"_s.arg(column));
 }
 
 } // namespace
 
-QByteArray writeBackupPayload(SqlSession& session, qsizetype headroom) {
-    QByteArray out(headroom, '\0');
-    // Room for the photos as Base64 and a generous share per row, reserved but not yet touched,
-    // spares copying a large payload each time it would outgrow its buffer.
+void writeBackupPayload(SqlSession& session, const std::function<void(qint64)>& onEstimate,
+                        const std::function<bool(QByteArray)>& onPiece) {
     qint64 estimate = 0;
-    session.forEachRow(u"SELECT (SELECT coalesce(sum(length(photo)), 0) FROM athlete_sheets) * 4 / 3 + "
-                       u"((SELECT count(*) FROM athlete_fields) + (SELECT count(*) FROM athlete_checks) + "
-                       u"(SELECT count(*) FROM assessments)) * 256 + (1 << 20)"_s,
-                       {}, [&](const SqlCursor& row) { estimate = row.integer(0); });
-    out.reserve(headroom + estimate + 64);
-    ByteArrayStream stream(out);
+    session.forEachRow(
+        u"SELECT (SELECT coalesce(sum(length(photo)), 0) FROM athlete_sheets) * 4 / 3 + "
+        u"(SELECT count(*) FROM athlete_sheets) * 200 + "
+        u"(SELECT coalesce(sum(length(athlete_id) + length(field_key) + length(value) + 50), 0) "
+        u"FROM athlete_fields) + (SELECT count(*) FROM athlete_checks) * 60 + "
+        u"(SELECT coalesce(sum(length(athlete_id) + length(notes) + 80), 0) FROM assessments)"_s,
+        {}, [&](const SqlCursor& row) { estimate = row.integer(0); });
+    onEstimate(estimate);
+    PieceStream stream(onPiece);
     Writer writer(stream);
-    writer.StartObject();
-    writer.Key("format");
-    writer.Int(1);
-    for (const QString& table : backupTables) {
-        const QByteArray key = table.toUtf8();
-        writer.Key(key.constData(), static_cast<rapidjson::SizeType>(key.size()));
-        writer.StartArray();
-        std::vector<QByteArray> columns;
-        session.forEachRow(u"SELECT * FROM "_s + quotedIdentifier(table), {}, [&](const SqlCursor& row) {
-            if (columns.empty())
-                for (int i = 0; i < row.columnCount(); ++i)
-                    columns.push_back(row.columnName(i).toUtf8());
-            writer.StartObject();
-            for (int i = 0; i < row.columnCount(); ++i) {
-                writer.Key(columns[static_cast<size_t>(i)].constData(),
-                           static_cast<rapidjson::SizeType>(columns[static_cast<size_t>(i)].size()));
-                writeValue(writer, stream, row, i);
-            }
-            writer.EndObject();
-        });
-        writer.EndArray();
+    try {
+        writer.StartObject();
+        writer.Key("format");
+        writer.Int(1);
+        for (const QString& table : backupTables) {
+            const QByteArray key = table.toUtf8();
+            writer.Key(key.constData(), static_cast<rapidjson::SizeType>(key.size()));
+            writer.StartArray();
+            std::vector<QByteArray> columns;
+            session.forEachRow(u"SELECT * FROM "_s + quotedIdentifier(table), {}, [&](const SqlCursor& row) {
+                if (columns.empty())
+                    for (int i = 0; i < row.columnCount(); ++i)
+                        columns.push_back(row.columnName(i).toUtf8());
+                writer.StartObject();
+                for (int i = 0; i < row.columnCount(); ++i) {
+                    writer.Key(columns[static_cast<size_t>(i)].constData(),
+                               static_cast<rapidjson::SizeType>(columns[static_cast<size_t>(i)].size()));
+                    writeValue(writer, stream, row, i);
+                }
+                writer.EndObject();
+            });
+            writer.EndArray();
+        }
+        writer.EndObject();
+        stream.finish();
+    } catch (const PieceStream::WritingRefused&) {
+        // The reader of the pieces gave up and tells why itself.
     }
-    writer.EndObject();
-    stream.finish();
-    return out;
 }
 
-std::shared_ptr<BackupPayload> BackupPayload::parse(QByteArray text) {
-    if (!QByteArrayView(text).isValidUtf8())
-        throw FormatError(u"Il backup non è testo UTF-8 valido"_s);
-    auto payload = std::make_shared<BackupPayload>();
-    payload->text = std::move(text);
-    payload->text.detach();
-    // Parsed in place: the strings of the document stay in the text, nothing is copied.
-    rapidjson::ParseResult result = payload->document.ParseInsitu(payload->text.data());
-    if (result.IsError())
-        throw FormatError(u"Il backup non è JSON valido (posizione %1: %2)"_s.arg(result.Offset())
-                              .arg(QString::fromUtf8(rapidjson::GetParseError_En(result.Code()))));
-    const JsonValue& root = payload->document;
-    if (!root.IsObject())
-        throw FormatError(u"Formato del backup non valido"_s);
-    const auto format = root.FindMember("format");
-    if (format == root.MemberEnd() || !format->value.IsNumber() || format->value.GetDouble() != 1.0)
-        throw FormatError(u"Formato del backup non valido"_s);
-    return payload;
-}
-
-const JsonValue& backupTable(const BackupPayload& payload, const char* table) {
-    const JsonValue& root = payload.document;
-    const auto member = root.FindMember(table);
-    if (member == root.MemberEnd() || !member->value.IsArray())
-        throw FormatError(u"Backup incompleto"_s);
-    for (const JsonValue& row : member->value.GetArray())
-        if (!row.IsObject())
-            throw FormatError(u"Dati non validi"_s);
-    return member->value;
-}
-
-void checkRow(const JsonValue& row) {
-    for (const auto& member : row.GetObject())
-        if (const JsonValue* bytes = bytesMember(member.value); bytes && !isStrictBase64(jsonText(*bytes)))
+void checkRow(const BackupRow& row) {
+    for (const BackupMember& member : row)
+        if (const auto* bytes = std::get_if<Base64Text>(&member.value); bytes && !isStrictBase64(bytes->text))
             invalidBase64(member.name);
 }
 
-ColumnValues decodeRow(const JsonValue& row) {
+ColumnValues decodeRow(const BackupRow& row) {
     ColumnValues values;
-    values.reserve(row.MemberCount());
-    for (const auto& member : row.GetObject()) {
-        const JsonValue& value = member.value;
+    values.reserve(row.size());
+    for (const BackupMember& member : row) {
         QVariant decoded;
-        if (const JsonValue* bytes = bytesMember(value)) {
-            if (!isStrictBase64(jsonText(*bytes)))
+        if (const auto* bytes = std::get_if<Base64Text>(&member.value)) {
+            if (!isStrictBase64(bytes->text))
                 invalidBase64(member.name);
-            decoded = fromBase64(jsonText(*bytes));
-        } else if (value.IsString()) {
-            decoded = QString::fromUtf8(value.GetString(), value.GetStringLength());
-        } else if (value.IsInt64()) {
-            decoded = QVariant::fromValue<qint64>(value.GetInt64());
-        } else if (value.IsNumber()) {
-            decoded = value.GetDouble();
-        } else if (value.IsBool()) {
-            decoded = QVariant::fromValue<qint64>(value.GetBool() ? 1 : 0);
-        } else if (!value.IsNull()) {
-            throw FormatError(u"Valore non valido nel campo %1"_s.arg(columnName(member.name)));
+            decoded = fromBase64(bytes->text);
+        } else if (const auto* text = std::get_if<QString>(&member.value)) {
+            decoded = *text;
+        } else if (const auto* integer = std::get_if<qint64>(&member.value)) {
+            decoded = QVariant::fromValue<qint64>(*integer);
+        } else if (const auto* real = std::get_if<double>(&member.value)) {
+            decoded = *real;
+        } else if (std::holds_alternative<OtherValue>(member.value)) {
+            throw FormatError(u"Valore non valido nel campo %1"_s.arg(member.name));
         }
-        values.emplace_back(columnName(member.name), std::move(decoded));
+        values.emplace_back(member.name, std::move(decoded));
     }
     return values;
 }
 
-QString memberText(const JsonValue& row, const char* member) {
-    const auto found = row.FindMember(member);
-    if (found == row.MemberEnd() || found->value.IsNull())
-        return {};
-    if (found->value.IsString())
-        return QString::fromUtf8(found->value.GetString(), found->value.GetStringLength());
-    if (found->value.IsInt64())
-        return QString::number(found->value.GetInt64());
-    if (found->value.IsNumber())
-        return QString::number(found->value.GetDouble());
-    throw FormatError(u"Valore non valido nel campo %1"_s.arg(QString::fromLatin1(member)));
+const BackupValue* findMember(const BackupRow& row, const QString& name) {
+    for (const BackupMember& member : row)
+        if (member.name == name)
+            return &member.value;
+    return nullptr;
 }
 
-std::string_view jsonText(const JsonValue& value) { return {value.GetString(), value.GetStringLength()}; }
+std::optional<QString> memberText(const BackupRow& row, const QString& name) {
+    const BackupValue* value = findMember(row, name);
+    if (!value || std::holds_alternative<std::monostate>(*value))
+        return QString();
+    if (const auto* text = std::get_if<QString>(value))
+        return *text;
+    if (const auto* integer = std::get_if<qint64>(value))
+        return QString::number(*integer);
+    if (const auto* real = std::get_if<double>(value))
+        return QString::number(*real);
+    return std::nullopt;
+}
 
 } // namespace deduvere

@@ -4,11 +4,8 @@
 #include "database/sql_session.h"
 
 #include <QByteArray>
-
-#include <rapidjson/document.h>
-
-#include <string_view>
-#include <vector>
+#include <functional>
+#include <variant>
 
 namespace deduvere {
 
@@ -17,34 +14,41 @@ inline const QStringList backupTables{QStringLiteral("athlete_sheets"), QStringL
                                       QStringLiteral("athlete_checks"), QStringLiteral("assessments"),
                                       QStringLiteral("settings")};
 
-// The payload of a backup: {"format":1, then every row of each table}, without white space.
-// headroom bytes are left free at the start of the result, for the envelope to be written in place.
-QByteArray writeBackupPayload(SqlSession& session, qsizetype headroom = 0);
+// Size of the pieces a payload is written in; a whole number of keystream blocks.
+constexpr qsizetype payloadPieceSize = 1 << 20;
 
-// A payload read back: the JSON document, whose strings point into text.
-struct BackupPayload {
+// Writes the payload of a backup, {"format":1, then every row of each table}, without white
+// space, handing it on in pieces of payloadPieceSize (the last one shorter). A piece that is
+// refused (false) ends the writing. Yields an estimate of the size first, for progress.
+void writeBackupPayload(SqlSession& session, const std::function<void(qint64)>& onEstimate,
+                        const std::function<bool(QByteArray)>& onPiece);
+
+// A member value of a payload row, as read: a text, a number, null, Base64 text from a
+// {"bytes": text} object, or something else (an array or another object).
+struct Base64Text {
     QByteArray text;
-    rapidjson::Document document;
-
-    // Parses the decrypted bytes: valid UTF-8 and JSON, an object whose "format" is 1.
-    static std::shared_ptr<BackupPayload> parse(QByteArray text);
 };
+struct OtherValue {};
+using BackupValue = std::variant<std::monostate, QString, qint64, double, Base64Text, OtherValue>;
 
-using JsonValue = rapidjson::Value;
+struct BackupMember {
+    QString name;
+    BackupValue value;
+};
+using BackupRow = std::vector<BackupMember>;
 
-// The elements of a table of the payload: "Backup incompleto" when it is not an array, "Dati
-// non validi" when an element is not an object.
-const JsonValue& backupTable(const BackupPayload& payload, const char* table);
+// A row as column values: Base64 becomes bytes, texts and numbers pass as they are; fails with
+// "Dati Base64 non validi nel campo …" or "Valore non valido nel campo …".
+ColumnValues decodeRow(const BackupRow& row);
 
-// A row as column values: {"bytes": Base64} becomes bytes, other values pass as they are.
-ColumnValues decodeRow(const JsonValue& row);
+// Checks the Base64 of a row without keeping what it decodes to.
+void checkRow(const BackupRow& row);
 
-// Checks a row's values without decoding them (a bytes member must hold valid Base64).
-void checkRow(const JsonValue& row);
+// A member's value, or null when the row has no such member.
+const BackupValue* findMember(const BackupRow& row, const QString& name);
 
-// A member's text, or "" when it is missing or null.
-QString memberText(const JsonValue& row, const char* member);
-
-std::string_view jsonText(const JsonValue& value);
+// A member's text: "" when missing or null, numbers in their decimal form; bytes and other
+// values are no text (nothing).
+std::optional<QString> memberText(const BackupRow& row, const QString& name);
 
 } // namespace deduvere

@@ -2,8 +2,11 @@
 
 #include "database/app_database.h"
 #include "services/backup_merge.h"
+#include "services/backup_streams.h"
 #include "services/file_dialog_service.h"
 #include "services/off_thread.h"
+
+#include <QTimer>
 
 using namespace Qt::StringLiterals;
 
@@ -11,65 +14,140 @@ namespace deduvere {
 
 namespace {
 
-constexpr qsizetype envelopeHeader = ZavBackupCodec::headerSize;
+FileFilter backupFileFilter() {
+    return {u"Custom"_s, {u"*.zav"_s}};
+}
 
-FileFilter backupFileFilter() { return {u"Custom"_s, {u"*.zav"_s}}; }
+// What the threads of one export or import share.
+struct Pipeline {
+    ChunkQueue queue;
+    StreamProgress progress;
+};
+
+// Tells the share done every tenth of a second while it lives, on the thread that made it.
+class ProgressTicker {
+public:
+    ProgressTicker(const StreamProgress& progress, ProgressReport report) {
+        if (!report)
+            return;
+        QObject::connect(&timer_, &QTimer::timeout,
+                         [&progress, report = std::move(report)] { report(progress.percent()); });
+        timer_.start(100);
+    }
+
+private:
+    QTimer timer_;
+};
+
+// Reads everything the queue still holds, so that its producer runs to its end and reports
+// what it found on the way.
+void drain(ChunkQueue& queue) {
+    try {
+        while (queue.pop()) {
+        }
+    } catch (const StreamInterrupted&) {
+    }
+}
 
 } // namespace
 
 DatabaseBackupService::DatabaseBackupService(std::shared_ptr<const ZavBackupCodec> codec)
     : codec_(std::move(codec)) {}
 
-QCoro::Task<QByteArray> DatabaseBackupService::backupFile() {
+QCoro::Task<void> DatabaseBackupService::writeBackupFile(QString path, ProgressReport progress) {
     const auto database = co_await AppDatabase::instance().connection();
-    auto readTables = [](SqlSession& session) { return writeBackupPayload(session, envelopeHeader); };
-    QByteArray tables = co_await database->run(std::move(readTables));
-    auto payload = std::make_shared<QByteArray>(std::move(tables));
-    auto file = std::make_shared<QByteArray>();
-    std::function<void()> encrypt = [codec = codec_, payload, file] {
-        *file = codec->encryptInPlace(std::move(*payload));
+    auto pipeline = std::make_shared<Pipeline>();
+    const ProgressTicker ticker(pipeline->progress, std::move(progress));
+    std::function<void()> write = [codec = codec_, pipeline, path] {
+        encryptIntoFile(*codec, pipeline->queue, path, pipeline->progress);
     };
-    co_await runOffThread(std::move(encrypt));
-    co_return std::move(*file);
+    QCoro::Task<void> writing = runOffThread(std::move(write));
+    auto produce = [pipeline](SqlSession& session) {
+        try {
+            writeBackupPayload(
+                session, [&](qint64 estimate) { pipeline->progress.total = estimate; },
+                [&](QByteArray piece) { return pipeline->queue.push(std::move(piece)); });
+            pipeline->queue.finish();
+        } catch (...) {
+            pipeline->queue.fail();
+            throw;
+        }
+    };
+    std::exception_ptr readError;
+    try {
+        co_await database->run(std::move(produce));
+    } catch (...) {
+        readError = std::current_exception();
+    }
+    std::exception_ptr writeError;
+    try {
+        co_await writing;
+    } catch (...) {
+        writeError = std::current_exception();
+    }
+    if (readError)
+        std::rethrow_exception(readError);
+    if (writeError)
+        std::rethrow_exception(writeError);
 }
 
-QCoro::Task<std::shared_ptr<BackupPayload>> DatabaseBackupService::readBackupFile(QByteArray file) {
-    auto payload = std::make_shared<std::shared_ptr<BackupPayload>>();
-    auto bytes = std::make_shared<QByteArray>(std::move(file));
-    std::function<void()> read = [codec = codec_, bytes, payload] {
-        QByteArray text = codec->decrypt(std::move(*bytes));
-        *payload = BackupPayload::parse(std::move(text));
+QCoro::Task<int> DatabaseBackupService::importBackupFile(QString path, ProgressReport progress) {
+    auto pipeline = std::make_shared<Pipeline>();
+    const ProgressTicker ticker(pipeline->progress, std::move(progress));
+    std::function<void()> check = [codec = codec_, pipeline, path] {
+        checkBackupFile(*codec, path, pipeline->progress);
     };
-    co_await runOffThread(std::move(read));
-    co_return *payload;
-}
+    // Nothing of the file is decrypted, let alone stored, before its tag has been checked.
+    co_await runOffThread(std::move(check));
 
-QCoro::Task<int> DatabaseBackupService::mergeBackup(std::shared_ptr<BackupPayload> payload) {
     const auto database = co_await AppDatabase::instance().connection();
-    auto prepare = [payload](SqlSession& session) { return prepareMerge(session, *payload); };
-    MergePlan prepared = co_await database->run(std::move(prepare));
-    auto plan = std::make_shared<MergePlan>(std::move(prepared));
-    auto apply = [payload, plan](SqlSession& session) { return applyMerge(session, *payload, *plan); };
-    co_return co_await database->transaction(std::move(apply));
+    std::function<void()> decrypt = [codec = codec_, pipeline, path] {
+        decryptFromFile(*codec, path, pipeline->queue, pipeline->progress);
+    };
+    QCoro::Task<void> decrypting = runOffThread(std::move(decrypt));
+    auto merge = [pipeline](SqlSession& session) {
+        try {
+            BackupMerge merging(session);
+            readBackupPayload([&] { return pipeline->queue.pop(); }, merging);
+            return merging.added();
+        } catch (...) {
+            drain(pipeline->queue);
+            throw;
+        }
+    };
+    std::exception_ptr mergeError;
+    int added = 0;
+    try {
+        added = co_await database->transaction(std::move(merge));
+    } catch (...) {
+        mergeError = std::current_exception();
+    }
+    // A fault of the file itself (tag, UTF-8, reading) explains any error of the merge.
+    co_await decrypting;
+    if (mergeError)
+        std::rethrow_exception(mergeError);
+    co_return added;
 }
 
-QCoro::Task<bool> DatabaseBackupService::exportDatabase() {
-    QByteArray file = co_await backupFile();
+QCoro::Task<bool> DatabaseBackupService::exportDatabase(ProgressReport progress) {
     const QString title = u"Esporta database"_s;
     const QString proposedName = u"deduvere_backup.zav"_s;
     const std::optional<QString> path =
-        co_await FileDialogService::instance().saveFile(title, proposedName, std::move(file));
-    co_return path.has_value();
+        co_await FileDialogService::instance().choosePathToSave(title, proposedName);
+    if (!path)
+        co_return false;
+    co_await writeBackupFile(*path, std::move(progress));
+    co_return true;
 }
 
-QCoro::Task<bool> DatabaseBackupService::importDatabase() {
+QCoro::Task<bool> DatabaseBackupService::importDatabase(ProgressReport progress) {
     const QString title = u"Importa database"_s;
     FileFilter backups = backupFileFilter();
-    std::optional<QByteArray> file = co_await FileDialogService::instance().openFile(title, std::move(backups));
-    if (!file)
+    const std::optional<QString> path =
+        co_await FileDialogService::instance().choosePathToOpen(title, std::move(backups));
+    if (!path)
         co_return false;
-    std::shared_ptr<BackupPayload> payload = co_await readBackupFile(std::move(*file));
-    co_await mergeBackup(std::move(payload));
+    co_await importBackupFile(*path, std::move(progress));
     co_return true;
 }
 

@@ -1,31 +1,34 @@
 #pragma once
 
-#include "services/backup_payload.h"
 #include "services/zav_backup_codec.h"
 
 #include <QCoro/QCoroTask>
-
+#include <functional>
 #include <memory>
 
 namespace deduvere {
 
+// Hears, on the calling thread, the share of a backup file written or read so far, 0 to 100.
+using ProgressReport = std::function<void(int percent)>;
+
 // Writes the whole database to a backup file and merges a backup file into it, adding only
-// sheets it does not hold yet.
+// sheets it does not hold yet. Both stream: memory stays bounded whatever the file's size.
 class DatabaseBackupService {
 public:
-    explicit DatabaseBackupService(std::shared_ptr<const ZavBackupCodec> codec = std::make_shared<ZavBackupCodec>());
+    explicit DatabaseBackupService(
+        std::shared_ptr<const ZavBackupCodec> codec = std::make_shared<ZavBackupCodec>());
 
     // Through the save dialog; false when the user cancels.
-    QCoro::Task<bool> exportDatabase();
+    QCoro::Task<bool> exportDatabase(ProgressReport progress = {});
     // Through the open dialog; false when the user cancels, an error when the file is refused.
-    QCoro::Task<bool> importDatabase();
+    QCoro::Task<bool> importDatabase(ProgressReport progress = {});
 
-    // The backup file of the database as it is now.
-    QCoro::Task<QByteArray> backupFile();
-    // Checks and decrypts a backup file, and parses its payload.
-    QCoro::Task<std::shared_ptr<BackupPayload>> readBackupFile(QByteArray file);
-    // Adds the payload's new sheets in one transaction; yields how many were added.
-    QCoro::Task<int> mergeBackup(std::shared_ptr<BackupPayload> payload);
+    // Writes the backup file of the database as it is now beside path and renames it over path
+    // at the end, so that a failure leaves any earlier file as it was.
+    QCoro::Task<void> writeBackupFile(QString path, ProgressReport progress = {});
+    // Checks the tag of the file first, then decrypts, reads and merges it in one transaction;
+    // yields how many sheets were added.
+    QCoro::Task<int> importBackupFile(QString path, ProgressReport progress = {});
 
 private:
     std::shared_ptr<const ZavBackupCodec> codec_;

@@ -4,7 +4,6 @@
 #include <QCoro/QCoroTask>
 #include <QString>
 #include <QStringList>
-
 #include <memory>
 #include <optional>
 
@@ -33,7 +32,14 @@ public:
 
     // Writes bytes to the file chosen (replacing it whole, never leaving half a file) and yields
     // its path, or none when the user cancels.
-    virtual QCoro::Task<std::optional<QString>> saveFile(QString title, QString proposedName, QByteArray bytes) = 0;
+    virtual QCoro::Task<std::optional<QString>> saveFile(QString title, QString proposedName,
+                                                         QByteArray bytes) = 0;
+
+    // The path of the one file chosen to open, or none when the user cancels; nothing is read.
+    virtual QCoro::Task<std::optional<QString>> choosePathToOpen(QString title, FileFilter filter) = 0;
+
+    // The path chosen to save to, or none when the user cancels; nothing is written.
+    virtual QCoro::Task<std::optional<QString>> choosePathToSave(QString title, QString proposedName) = 0;
 
     // The service in use; the program registers the desktop one at start, tests their own.
     static FileDialogService& instance();

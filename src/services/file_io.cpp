@@ -5,7 +5,6 @@
 
 #include <QFile>
 #include <QSaveFile>
-
 #include <memory>
 
 namespace deduvere {

@@ -17,7 +17,8 @@ HmacSha256::HmacSha256(QByteArrayView key)
     : states_(std::make_unique<States>()) {
     std::array<unsigned char, SHA256_CBLOCK> block{};
     if (key.size() > SHA256_CBLOCK)
-        SHA256(reinterpret_cast<const unsigned char*>(key.data()), static_cast<size_t>(key.size()), block.data());
+        SHA256(reinterpret_cast<const unsigned char*>(key.data()), static_cast<size_t>(key.size()),
+               block.data());
     else
         std::copy(key.begin(), key.end(), block.begin());
     std::array<unsigned char, SHA256_CBLOCK> pad{};
@@ -33,16 +34,38 @@ HmacSha256::HmacSha256(QByteArrayView key)
 
 HmacSha256::~HmacSha256() = default;
 
-HmacSha256::Digest HmacSha256::mac(QByteArrayView message) const {
-    Digest innerDigest;
-    SHA256_CTX state = states_->inner;
-    SHA256_Update(&state, message.data(), static_cast<size_t>(message.size()));
-    SHA256_Final(innerDigest.data(), &state);
-    Digest digest;
-    state = states_->outer;
+namespace {
+
+HmacSha256::Digest outerDigest(SHA256_CTX& inner, const SHA256_CTX& outer) {
+    HmacSha256::Digest innerDigest;
+    SHA256_Final(innerDigest.data(), &inner);
+    HmacSha256::Digest digest;
+    SHA256_CTX state = outer;
     SHA256_Update(&state, innerDigest.data(), innerDigest.size());
     SHA256_Final(digest.data(), &state);
     return digest;
+}
+
+} // namespace
+
+HmacSha256::Digest HmacSha256::mac(QByteArrayView message) const {
+    SHA256_CTX state = states_->inner;
+    SHA256_Update(&state, message.data(), static_cast<size_t>(message.size()));
+    return outerDigest(state, states_->outer);
+}
+
+HmacSha256::Stream::Stream(const HmacSha256& key)
+    : key_(key)
+    , inner_(std::make_unique<States>(*key.states_)) {}
+
+HmacSha256::Stream::~Stream() = default;
+
+void HmacSha256::Stream::update(QByteArrayView piece) {
+    SHA256_Update(&inner_->inner, piece.data(), static_cast<size_t>(piece.size()));
+}
+
+HmacSha256::Digest HmacSha256::Stream::finish() {
+    return outerDigest(inner_->inner, key_.states_->outer);
 }
 
 QByteArray sha256(QByteArrayView bytes) {

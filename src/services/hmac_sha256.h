@@ -2,7 +2,6 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
-
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -22,8 +21,23 @@ public:
 
     Digest mac(QByteArrayView message) const;
 
-private:
     struct States;
+    // The MAC of a message that arrives in pieces.
+    class Stream {
+    public:
+        explicit Stream(const HmacSha256& key);
+        ~Stream();
+        Stream(const Stream&) = delete;
+        Stream& operator=(const Stream&) = delete;
+        void update(QByteArrayView piece);
+        Digest finish();
+
+    private:
+        const HmacSha256& key_;
+        std::unique_ptr<States> inner_;
+    };
+
+private:
     std::unique_ptr<States> states_;
 };
 

@@ -6,7 +6,6 @@
 #include <QDBusConnection>
 #include <QString>
 #include <QVariantMap>
-
 #include <optional>
 
 namespace deduvere {

@@ -17,6 +17,8 @@ PrintService& PrintService::instance() {
     return *registered();
 }
 
-void PrintService::setInstance(std::unique_ptr<PrintService> service) { registered() = std::move(service); }
+void PrintService::setInstance(std::unique_ptr<PrintService> service) {
+    registered() = std::move(service);
+}
 
 } // namespace deduvere

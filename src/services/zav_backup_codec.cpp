@@ -2,9 +2,9 @@
 
 #include "models/errors.h"
 
-#include <openssl/rand.h>
-
+#include <QIODevice>
 #include <cstring>
+#include <openssl/rand.h>
 #include <thread>
 
 using namespace Qt::StringLiterals;
@@ -15,8 +15,9 @@ namespace {
 
 constexpr qsizetype magicSize = 4;
 constexpr qsizetype nonceSize = 16;
-constexpr qsizetype tagSize = 32;
+constexpr qsizetype tagSize = ZavBackupCodec::tagSize;
 constexpr qsizetype parallelThreshold = 1 << 20;
+constexpr qint64 readPieceSize = 1 << 20;
 
 // Written: 43 52 56 01. Also read: "ZAV" and 1, the form the format's description names.
 constexpr char writtenMagic[] = {0x43, 0x52, 0x56, 0x01};
@@ -24,80 +25,113 @@ constexpr char alternateMagic[] = {0x5A, 0x41, 0x56, 0x01};
 
 bool hasMagic(QByteArrayView file) {
     const QByteArrayView start = file.first(magicSize);
-    return start == QByteArrayView(writtenMagic, magicSize) || start == QByteArrayView(alternateMagic, magicSize);
+    return start == QByteArrayView(writtenMagic, magicSize) ||
+           start == QByteArrayView(alternateMagic, magicSize);
+}
+
+void checkTag(const HmacSha256::Digest& expected, QByteArrayView stored) {
+    if (!ZavBackupCodec::constantTimeEquals(
+            QByteArrayView(reinterpret_cast<const char*>(expected.data()), tagSize), stored))
+        throw FormatError(u"File ZAV danneggiato o non autentico"_s);
 }
 
 } // namespace
 
-const QString ZavBackupCodec::defaultEncryptionPhrase = u"NBZ/chjjay/wgmuarfxzm/y5/7c1e5a90-4d2b-4e8f-a613-2f0b9d84c6e7"_s;
-const QString ZavBackupCodec::authenticationPhrase = u"ZAV-backup-authentication-v1/d3712b55-afd6-498f-add9-c83e92cd5011"_s;
+const QString ZavBackupCodec::defaultEncryptionPhrase =
+    u"NBZ/chjjay/wgmuarfxzm/y5/7c1e5a90-4d2b-4e8f-a613-2f0b9d84c6e7"_s;
+const QString ZavBackupCodec::authenticationPhrase =
+    u"ZAV-backup-authentication-v1/d3712b55-afd6-498f-add9-c83e92cd5011"_s;
 
 ZavBackupCodec::ZavBackupCodec(const QString& encryptionPhrase)
     : keystream_(sha256(encryptionPhrase.toUtf8()))
     , authentication_(sha256(authenticationPhrase.toUtf8())) {}
 
-void ZavBackupCodec::applyKeystream(char* data, qsizetype size, QByteArrayView nonce) const {
+void ZavBackupCodec::applyKeystream(char* data, qsizetype size, QByteArrayView nonce, qint64 position) const {
     if (size >= parallelThreshold) {
-        const qsizetype half = (size / 64) * 32; // a whole number of blocks
-        std::thread second([&] { applyKeystreamFrom(data, size, nonce, half); });
-        applyKeystreamFrom(data, half, nonce, 0);
+        const qsizetype half = size / 2;
+        std::thread second([&] { applyBlocks(data + half, size - half, nonce, position + half); });
+        applyBlocks(data, half, nonce, position);
         second.join();
         return;
     }
-    applyKeystreamFrom(data, size, nonce, 0);
+    applyBlocks(data, size, nonce, position);
 }
 
-void ZavBackupCodec::applyKeystreamFrom(char* data, qsizetype size, QByteArrayView nonce, qsizetype start) const {
+void ZavBackupCodec::applyBlocks(char* data, qsizetype size, QByteArrayView nonce, qint64 position) const {
     unsigned char counterInput[nonceSize + 4];
     std::memcpy(counterInput, nonce.data(), nonceSize);
     const QByteArrayView input(reinterpret_cast<const char*>(counterInput), sizeof counterInput);
-    for (qsizetype offset = start, block = start / 32; offset < size; offset += 32, ++block) {
-        const auto counter = static_cast<quint32>(block);
+    qsizetype done = 0;
+    while (done < size) {
+        const qint64 at = position + done;
+        const auto counter = static_cast<quint32>(at / 32);
         counterInput[16] = static_cast<unsigned char>(counter >> 24);
         counterInput[17] = static_cast<unsigned char>(counter >> 16);
         counterInput[18] = static_cast<unsigned char>(counter >> 8);
         counterInput[19] = static_cast<unsigned char>(counter);
         const HmacSha256::Digest stream = keystream_.mac(input);
-        const qsizetype count = std::min<qsizetype>(32, size - offset);
+        const auto skip = static_cast<qsizetype>(at % 32);
+        const qsizetype count = std::min<qsizetype>(32 - skip, size - done);
         for (qsizetype i = 0; i < count; ++i)
-            data[offset + i] = static_cast<char>(data[offset + i] ^ static_cast<char>(stream[static_cast<size_t>(i)]));
+            data[done + i] =
+                static_cast<char>(data[done + i] ^ static_cast<char>(stream[static_cast<size_t>(skip + i)]));
+        done += count;
     }
 }
 
-QByteArray ZavBackupCodec::encrypt(QByteArrayView payload) const {
-    QByteArray framed;
-    framed.reserve(headerSize + payload.size() + tagSize);
-    framed.resize(headerSize);
-    framed.append(payload);
-    return encryptInPlace(std::move(framed));
+QByteArray ZavBackupCodec::newHeader() {
+    QByteArray header(headerSize, Qt::Uninitialized);
+    std::memcpy(header.data(), writtenMagic, magicSize);
+    if (RAND_bytes(reinterpret_cast<unsigned char*>(header.data() + magicSize), nonceSize) != 1)
+        throw AppError(u"Generatore casuale non disponibile"_s);
+    return header;
 }
 
-QByteArray ZavBackupCodec::encryptInPlace(QByteArray framedPayload) const {
-    const qsizetype payloadSize = framedPayload.size() - headerSize;
-    char* out = framedPayload.data();
-    std::memcpy(out, writtenMagic, magicSize);
-    if (RAND_bytes(reinterpret_cast<unsigned char*>(out + magicSize), nonceSize) != 1)
-        throw AppError(u"Generatore casuale non disponibile"_s);
-    applyKeystream(out + headerSize, payloadSize, QByteArrayView(out + magicSize, nonceSize));
-    const HmacSha256::Digest tag = authentication_.mac(QByteArrayView(out, headerSize + payloadSize));
-    framedPayload.append(reinterpret_cast<const char*>(tag.data()), tagSize);
-    return framedPayload;
+QByteArray ZavBackupCodec::encrypt(QByteArrayView payload) const {
+    ZavStreamEncryptor encryptor(*this);
+    QByteArray file = encryptor.header();
+    file.reserve(headerSize + payload.size() + tagSize);
+    file.append(payload);
+    encryptor.encrypt(file.data() + headerSize, payload.size());
+    file.append(encryptor.tag());
+    return file;
 }
 
 QByteArray ZavBackupCodec::decrypt(QByteArray file) const {
     if (file.size() < headerSize + tagSize || !hasMagic(file))
         throw FormatError(u"File ZAV non valido"_s);
     const qsizetype bodySize = file.size() - tagSize;
-    const HmacSha256::Digest expected = authentication_.mac(QByteArrayView(file.constData(), bodySize));
-    const QByteArrayView tag(file.constData() + bodySize, tagSize);
-    if (!constantTimeEquals(QByteArrayView(reinterpret_cast<const char*>(expected.data()), tagSize), tag))
-        throw FormatError(u"File ZAV danneggiato o non autentico"_s);
+    checkTag(authentication_.mac(QByteArrayView(file.constData(), bodySize)),
+             QByteArrayView(file).sliced(bodySize));
     // Decrypted in place: a large backup is held once, not twice.
     const QByteArray nonce = file.mid(magicSize, nonceSize);
     file.truncate(bodySize);
     file.remove(0, headerSize);
     applyKeystream(file.data(), file.size(), nonce);
     return file;
+}
+
+QByteArray ZavBackupCodec::checkFile(QIODevice& file, const std::function<void(qint64)>& onRead) const {
+    const qint64 size = file.size();
+    QByteArray header = file.read(headerSize);
+    if (size < headerSize + tagSize || header.size() != headerSize || !hasMagic(header))
+        throw FormatError(u"File ZAV non valido"_s);
+    onRead(header.size());
+    HmacSha256::Stream tag(authentication_);
+    tag.update(header);
+    QByteArray piece(readPieceSize, Qt::Uninitialized);
+    for (qint64 left = size - headerSize - tagSize; left > 0;) {
+        const qint64 read = file.read(piece.data(), std::min<qint64>(left, piece.size()));
+        if (read <= 0)
+            throw StorageError(file.errorString());
+        tag.update(QByteArrayView(piece.constData(), read));
+        left -= read;
+        onRead(read);
+    }
+    const QByteArray stored = file.read(tagSize);
+    onRead(stored.size());
+    checkTag(tag.finish(), stored);
+    return header.sliced(magicSize);
 }
 
 bool ZavBackupCodec::constantTimeEquals(QByteArrayView a, QByteArrayView b) {
@@ -107,6 +141,24 @@ bool ZavBackupCodec::constantTimeEquals(QByteArrayView a, QByteArrayView b) {
     for (qsizetype i = 0; i < a.size(); ++i)
         difference |= static_cast<unsigned char>(a[i] ^ b[i]);
     return difference == 0;
+}
+
+ZavStreamEncryptor::ZavStreamEncryptor(const ZavBackupCodec& codec)
+    : codec_(codec)
+    , header_(ZavBackupCodec::newHeader())
+    , tag_(codec.authentication()) {
+    tag_.update(header_);
+}
+
+void ZavStreamEncryptor::encrypt(char* data, qsizetype size) {
+    codec_.applyKeystream(data, size, QByteArrayView(header_).sliced(magicSize), position_);
+    tag_.update(QByteArrayView(data, size));
+    position_ += size;
+}
+
+QByteArray ZavStreamEncryptor::tag() {
+    const HmacSha256::Digest digest = tag_.finish();
+    return QByteArray(reinterpret_cast<const char*>(digest.data()), ZavBackupCodec::tagSize);
 }
 
 } // namespace deduvere

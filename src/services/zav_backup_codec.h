@@ -4,6 +4,9 @@
 
 #include <QByteArray>
 #include <QString>
+#include <functional>
+
+class QIODevice;
 
 namespace deduvere {
 
@@ -16,30 +19,53 @@ public:
     // Fixed by the file format: the tag of every file depends on it.
     static const QString authenticationPhrase;
 
+    static constexpr qsizetype headerSize = 20; // magic and nonce
+    static constexpr qsizetype tagSize = 32;
+
     explicit ZavBackupCodec(const QString& encryptionPhrase = defaultEncryptionPhrase);
 
     QByteArray encrypt(QByteArrayView payload) const;
-    // The same on a buffer whose first 20 bytes are free room for the header, followed by the
-    // payload: encrypted in place, so a large backup is held once.
-    QByteArray encryptInPlace(QByteArray framedPayload) const;
-
-    static constexpr qsizetype headerSize = 20;
     // Fails with "File ZAV non valido" or "File ZAV danneggiato o non autentico"; nothing is
     // decrypted before the tag has been checked.
     QByteArray decrypt(QByteArray file) const;
 
-    // Combines data in place with the keystream of the 16-byte nonce; encrypts and decrypts.
-    // A large buffer is shared out between two threads: the blocks are independent.
-    void applyKeystream(char* data, qsizetype size, QByteArrayView nonce) const;
+    // Checks a whole file on a device, read once from its start: length, magic and tag, with
+    // the errors of decrypt. Yields the nonce; onRead hears of every piece read.
+    QByteArray checkFile(QIODevice& file, const std::function<void(qint64)>& onRead) const;
+
+    // Combines data in place with the keystream of the 16-byte nonce, data[0] being the payload
+    // byte at position; encrypts and decrypts. Large pieces are shared out between two threads:
+    // the blocks are independent.
+    void applyKeystream(char* data, qsizetype size, QByteArrayView nonce, qint64 position = 0) const;
+
+    // A fresh header: the magic and a new random nonce.
+    static QByteArray newHeader();
+    const HmacSha256& authentication() const { return authentication_; }
 
     // Looks at every byte, so that the time taken does not tell where two tags differ.
     static bool constantTimeEquals(QByteArrayView a, QByteArrayView b);
 
 private:
-    void applyKeystreamFrom(char* data, qsizetype size, QByteArrayView nonce, qsizetype start) const;
+    void applyBlocks(char* data, qsizetype size, QByteArrayView nonce, qint64 position) const;
 
     HmacSha256 keystream_;
     HmacSha256 authentication_;
+};
+
+// Encrypts a payload that arrives in pieces: the header, then every piece in order, then the tag.
+class ZavStreamEncryptor {
+public:
+    explicit ZavStreamEncryptor(const ZavBackupCodec& codec);
+    const QByteArray& header() const { return header_; }
+    // Encrypts the next piece in place.
+    void encrypt(char* data, qsizetype size);
+    QByteArray tag();
+
+private:
+    const ZavBackupCodec& codec_;
+    QByteArray header_;
+    HmacSha256::Stream tag_;
+    qint64 position_ = 0;
 };
 
 } // namespace deduvere

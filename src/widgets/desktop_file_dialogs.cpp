@@ -43,35 +43,39 @@ bool DesktopFileDialogs::usePortal() {
 }
 
 QCoro::Task<std::optional<QByteArray>> DesktopFileDialogs::openFile(QString title, FileFilter filter) {
-    std::optional<QString> path;
-    if (usePortal()) {
-        path = co_await portal_.chooseFileToOpen(title, filter);
-    } else {
-        std::optional<FileFilter> qtFilter = filter;
-        path = co_await chooseWithQtDialog(title, std::move(qtFilter), std::nullopt);
-    }
+    const std::optional<QString> path = co_await choosePathToOpen(std::move(title), std::move(filter));
     if (!path)
         co_return std::nullopt;
     co_return co_await readWholeFile(*path);
 }
 
-QCoro::Task<std::optional<QString>> DesktopFileDialogs::saveFile(QString title, QString proposedName, QByteArray bytes) {
-    std::optional<QString> path;
-    if (usePortal()) {
-        path = co_await portal_.chooseFileToSave(title, proposedName);
-    } else {
-        std::optional<QString> name = proposedName;
-        path = co_await chooseWithQtDialog(title, std::nullopt, std::move(name));
-    }
+QCoro::Task<std::optional<QString>> DesktopFileDialogs::saveFile(QString title, QString proposedName,
+                                                                 QByteArray bytes) {
+    std::optional<QString> path = co_await choosePathToSave(std::move(title), std::move(proposedName));
     if (!path)
         co_return std::nullopt;
     co_await writeFileAtomically(*path, std::move(bytes));
     co_return path;
 }
 
-QCoro::Task<std::optional<QString>> DesktopFileDialogs::chooseWithQtDialog(QString title,
-                                                                         std::optional<FileFilter> filter,
-                                                                         std::optional<QString> proposedName) {
+QCoro::Task<std::optional<QString>> DesktopFileDialogs::choosePathToOpen(QString title, FileFilter filter) {
+    if (usePortal())
+        co_return co_await portal_.chooseFileToOpen(title, filter);
+    std::optional<FileFilter> qtFilter = filter;
+    co_return co_await chooseWithQtDialog(title, std::move(qtFilter), std::nullopt);
+}
+
+QCoro::Task<std::optional<QString>> DesktopFileDialogs::choosePathToSave(QString title,
+                                                                         QString proposedName) {
+    if (usePortal())
+        co_return co_await portal_.chooseFileToSave(title, proposedName);
+    std::optional<QString> name = proposedName;
+    co_return co_await chooseWithQtDialog(title, std::nullopt, std::move(name));
+}
+
+QCoro::Task<std::optional<QString>>
+DesktopFileDialogs::chooseWithQtDialog(QString title, std::optional<FileFilter> filter,
+                                       std::optional<QString> proposedName) {
     QPointer<QFileDialog> dialog = makeQtDialog(title, filter, proposedName);
     dialog->show();
     const int result = co_await qCoro(dialog.data(), &QFileDialog::finished);

@@ -14,7 +14,10 @@ public:
     explicit DesktopFileDialogs(QDBusConnection bus = QDBusConnection::sessionBus());
 
     QCoro::Task<std::optional<QByteArray>> openFile(QString title, FileFilter filter) override;
-    QCoro::Task<std::optional<QString>> saveFile(QString title, QString proposedName, QByteArray bytes) override;
+    QCoro::Task<std::optional<QString>> saveFile(QString title, QString proposedName,
+                                                 QByteArray bytes) override;
+    QCoro::Task<std::optional<QString>> choosePathToOpen(QString title, FileFilter filter) override;
+    QCoro::Task<std::optional<QString>> choosePathToSave(QString title, QString proposedName) override;
 
 private:
     bool usePortal();

@@ -329,6 +329,8 @@ namespace {
 TEST(EditorTest, PdfActionFailuresAreReportedWhileTheEditorIsShown) {
     struct FailingDialogs : FileDialogService {
         QCoro::Task<std::optional<QByteArray>> openFile(QString, FileFilter) override { co_return std::nullopt; }
+        QCoro::Task<std::optional<QString>> choosePathToOpen(QString, FileFilter) override { co_return std::nullopt; }
+        QCoro::Task<std::optional<QString>> choosePathToSave(QString, QString) override { co_return std::nullopt; }
         QCoro::Task<std::optional<QString>> saveFile(QString, QString, QByteArray) override {
             throw AppError(QStringLiteral("disco pieno"));
             co_return std::nullopt;

@@ -1,11 +1,13 @@
 #include "database/app_database.h"
-#include "repositories/athlete_repository.h"
 #include "models/errors.h"
+#include "repositories/athlete_repository.h"
+#include "services/backup_payload.h"
 #include "services/database_backup_service.h"
 #include "support/await_task.h"
 #include "support/fake_file_dialogs.h"
 #include "support/sqlite_file.h"
 
+#include <QFile>
 #include <gtest/gtest.h>
 
 using namespace deduvere;
@@ -29,44 +31,68 @@ protected:
     // Every row of the five tables, to tell whether anything changed.
     QStringList dump() {
         QStringList rows;
-        for (const char* table : {"athlete_sheets", "athlete_fields", "athlete_checks", "assessments", "settings"})
-            rows << file.rows(QStringLiteral("SELECT '%1', * FROM %1 ORDER BY 2, 3").arg(QString::fromLatin1(table)));
+        for (const char* table :
+             {"athlete_sheets", "athlete_fields", "athlete_checks", "assessments", "settings"})
+            rows << file.rows(
+                QStringLiteral("SELECT '%1', * FROM %1 ORDER BY 2, 3").arg(QString::fromLatin1(table)));
         return rows;
     }
 
     void emptySheets() {
-        file.exec(QStringLiteral("DELETE FROM athlete_fields; DELETE FROM athlete_checks; DELETE FROM assessments; "
-                                 "DELETE FROM athlete_sheets;"));
+        file.exec(
+            QStringLiteral("DELETE FROM athlete_fields; DELETE FROM athlete_checks; DELETE FROM assessments; "
+                           "DELETE FROM athlete_sheets;"));
+    }
+
+    static QString writeFile(const QByteArray& bytes) {
+        const QString path = QStringLiteral("in.zav");
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+            throw std::runtime_error("cannot write the test file");
+        return path;
+    }
+
+    static QByteArray readFile(const QString& path) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            throw std::runtime_error("cannot read the test file");
+        return file.readAll();
     }
 
     // Merges an encrypted payload; the number of sheets added.
     int importPayload(const QByteArray& json) {
-        auto payload = awaitTask(service.readBackupFile(codec.encrypt(json)));
-        return awaitTask(service.mergeBackup(payload));
+        return awaitTask(service.importBackupFile(writeFile(codec.encrypt(json))));
     }
 
     QString importError(const QByteArray& fileBytes) {
-        return errorOf([](DatabaseBackupService& s, QByteArray bytes) -> QCoro::Task<void> {
-            auto payload = co_await s.readBackupFile(std::move(bytes));
-            co_await s.mergeBackup(std::move(payload));
-        }(service, fileBytes));
+        return errorOf(service.importBackupFile(writeFile(fileBytes)));
+    }
+
+    QByteArray exportedFile() {
+        const QString path = QStringLiteral("out.zav");
+        awaitTask(service.writeBackupFile(path));
+        return readFile(path);
     }
 
     // A minimal backup with the given sheet rows and field rows, other tables empty.
-    static QByteArray backup(const QByteArray& sheets, const QByteArray& fields, const QByteArray& settings = "[]",
+    static QByteArray backup(const QByteArray& sheets, const QByteArray& fields,
+                             const QByteArray& settings = "[]",
                              const QByteArray& rest = R"("athlete_checks":[],"assessments":[])") {
-        return R"({"format":1,"athlete_sheets":[)" + sheets + R"(],"athlete_fields":[)" + fields + "]," + rest +
-               R"(,"settings":)" + settings + "}";
+        return R"({"format":1,"athlete_sheets":[)" + sheets + R"(],"athlete_fields":[)" + fields + "]," +
+               rest + R"(,"settings":)" + settings + "}";
     }
 
-    static QByteArray sheetRow(const char* id, const char* authorFirst = "Luca", const char* authorLast = "Verdi") {
-        return QStringLiteral(R"({"id":"%1","created_at":"2025-01-01T10:00:00.000","updated_at":"2025-01-01T10:00:00.000","photo":null,"author_first_name":"%2","author_last_name":"%3","is_imported":0})")
+    static QByteArray sheetRow(const char* id, const char* authorFirst = "Luca",
+                               const char* authorLast = "Verdi") {
+        return QStringLiteral(
+                   R"({"id":"%1","created_at":"2025-01-01T10:00:00.000","updated_at":"2025-01-01T10:00:00.000","photo":null,"author_first_name":"%2","author_last_name":"%3","is_imported":0})")
             .arg(QString::fromLatin1(id), QString::fromLatin1(authorFirst), QString::fromLatin1(authorLast))
             .toUtf8();
     }
 
     static QByteArray fieldRows(const char* id, const char* surname, const char* date) {
-        return QStringLiteral(R"({"athlete_id":"%1","field_key":"cognome","value":"%2"},{"athlete_id":"%1","field_key":"dataScheda","value":"%3"})")
+        return QStringLiteral(
+                   R"({"athlete_id":"%1","field_key":"cognome","value":"%2"},{"athlete_id":"%1","field_key":"dataScheda","value":"%3"})")
             .arg(QString::fromLatin1(id), QString::fromLatin1(surname), QString::fromLatin1(date))
             .toUtf8();
     }
@@ -79,21 +105,27 @@ protected:
 
 TEST_F(BackupServiceTest, ExportThenImportIntoAnEmptyDatabaseRestoresEverySheet) {
     const QByteArray photo("\x89PNG\r\n\x1a\n\x00\xff binary", 17);
-    auto sheet = std::make_shared<AthleteSheet>(SheetValues{
-        .id = QStringLiteral("1700000000000000"), .createdAt = Timestamp::fromMicroseconds(1700000000000000),
-        .updatedAt = Timestamp::fromMicroseconds(1700000000123456),
-        .fields = {{QStringLiteral("cognome"), QStringLiteral("Rossi")}, {QStringLiteral("note"), QStringLiteral("è \"citato\"\n")}},
-        .checks = {{QStringLiteral("divTrad"), true}, {QStringLiteral("livClub"), false}},
-        .photoBytes = photo, .authorFirstName = QStringLiteral("Luca"), .authorLastName = QStringLiteral("Verdi")});
+    auto sheet = std::make_shared<AthleteSheet>(
+        SheetValues{.id = QStringLiteral("1700000000000000"),
+                    .createdAt = Timestamp::fromMicroseconds(1700000000000000),
+                    .updatedAt = Timestamp::fromMicroseconds(1700000000123456),
+                    .fields = {{QStringLiteral("cognome"), QStringLiteral("Rossi")},
+                               {QStringLiteral("note"), QStringLiteral("è \"citato\"\n")}},
+                    .checks = {{QStringLiteral("divTrad"), true}, {QStringLiteral("livClub"), false}},
+                    .photoBytes = photo,
+                    .authorFirstName = QStringLiteral("Luca"),
+                    .authorLastName = QStringLiteral("Verdi")});
     sheet->a(QStringLiteral("sec2_01")) = {4, QStringLiteral("A"), QStringLiteral("ok")};
     awaitTask(repository.save(*sheet));
-    const QByteArray exported = awaitTask(service.backupFile());
+    const QByteArray exported = exportedFile();
 
     // The payload is compact JSON, members and tables in order.
     const QByteArray payload = codec.decrypt(exported);
-    EXPECT_TRUE(payload.startsWith(R"({"format":1,"athlete_sheets":[{"id":"1700000000000000","created_at":")"));
+    EXPECT_TRUE(
+        payload.startsWith(R"({"format":1,"athlete_sheets":[{"id":"1700000000000000","created_at":")"));
     EXPECT_TRUE(payload.contains(R"("photo":{"bytes":")" + photo.toBase64() + R"("})"));
-    EXPECT_TRUE(payload.contains(R"(],"settings":[{"setting_key":"technician_first_name","value":"Giulia"})"));
+    EXPECT_TRUE(
+        payload.contains(R"(],"settings":[{"setting_key":"technician_first_name","value":"Giulia"})"));
     EXPECT_FALSE(payload.contains("\n "));
 
     emptySheets();
@@ -106,26 +138,32 @@ TEST_F(BackupServiceTest, ExportThenImportIntoAnEmptyDatabaseRestoresEverySheet)
     EXPECT_EQ(restored.photoBytes(), photo);
     EXPECT_EQ(restored.fields(), sheet->fields());
     EXPECT_EQ(restored.checks(), sheet->checks());
-    EXPECT_EQ(restored.a(QStringLiteral("sec2_01")), (AssessmentEntry{4, QStringLiteral("A"), QStringLiteral("ok")}));
+    EXPECT_EQ(restored.a(QStringLiteral("sec2_01")),
+              (AssessmentEntry{4, QStringLiteral("A"), QStringLiteral("ok")}));
     EXPECT_EQ(restored.updatedAt(), sheet->updatedAt());
     EXPECT_EQ(restored.authorName(), QStringLiteral("Verdi Luca"));
     EXPECT_TRUE(restored.isImported()); // written by another technician
 }
 
 TEST_F(BackupServiceTest, ReimportingOnesOwnBackupAddsNothing) {
-    awaitTask(repository.save(AthleteSheet({.id = QStringLiteral("1"), .createdAt = Timestamp::now(), .updatedAt = Timestamp::now(),
+    awaitTask(repository.save(AthleteSheet({.id = QStringLiteral("1"),
+                                            .createdAt = Timestamp::now(),
+                                            .updatedAt = Timestamp::now(),
                                             .fields = {{QStringLiteral("cognome"), QStringLiteral("Rossi")}},
-                                            .authorFirstName = QStringLiteral("Giulia"), .authorLastName = QStringLiteral("Ferri")})));
+                                            .authorFirstName = QStringLiteral("Giulia"),
+                                            .authorLastName = QStringLiteral("Ferri")})));
     const QStringList before = dump();
-    EXPECT_EQ(importPayload(codec.decrypt(awaitTask(service.backupFile()))), 0);
+    EXPECT_EQ(importPayload(codec.decrypt(exportedFile())), 0);
     EXPECT_EQ(dump(), before);
 }
 
 TEST_F(BackupServiceTest, OwnSheetsComeBackNotImportedOthersImported) {
     EXPECT_EQ(importPayload(backup(sheetRow("a", " giulia ", "FERRI") + "," + sheetRow("b"),
-                                   fieldRows("a", "Rossi", "2024-05-03") + "," + fieldRows("b", "Rossi", "2024-05-03"))),
+                                   fieldRows("a", "Rossi", "2024-05-03") + "," +
+                                       fieldRows("b", "Rossi", "2024-05-03"))),
               2);
-    EXPECT_EQ(file.rows(QStringLiteral("SELECT author_first_name, author_last_name, is_imported FROM athlete_sheets ORDER BY id")),
+    EXPECT_EQ(file.rows(QStringLiteral(
+                  "SELECT author_first_name, author_last_name, is_imported FROM athlete_sheets ORDER BY id")),
               (QStringList{" giulia |FERRI|0", "Luca|Verdi|1"}));
 }
 
@@ -153,42 +191,58 @@ TEST_F(BackupServiceTest, DuplicatesAreRecognisedByAthleteDateAndAuthor) {
 }
 
 TEST_F(BackupServiceTest, AuthorsFallBackToTheBackupsTechnicianThenToTecnicoNonIndicato) {
-    const QByteArray settings = R"([{"setting_key":"technician_first_name","value":"Marta"},{"setting_key":"technician_last_name","value":"Neri"}])";
-    const QByteArray older = R"({"id":"old","created_at":"2020-01-01T00:00:00.000","updated_at":"2020-01-01T00:00:00.000","photo":null})";
-    const QByteArray nulls = R"({"id":"nul","created_at":"2020-01-01T00:00:00.000","updated_at":"2020-01-01T00:00:00.000","author_first_name":null,"author_last_name":null})";
+    const QByteArray settings =
+        R"([{"setting_key":"technician_first_name","value":"Marta"},{"setting_key":"technician_last_name","value":"Neri"}])";
+    const QByteArray older =
+        R"({"id":"old","created_at":"2020-01-01T00:00:00.000","updated_at":"2020-01-01T00:00:00.000","photo":null})";
+    const QByteArray nulls =
+        R"({"id":"nul","created_at":"2020-01-01T00:00:00.000","updated_at":"2020-01-01T00:00:00.000","author_first_name":null,"author_last_name":null})";
     const QByteArray empty = sheetRow("emp", "", " ");
     EXPECT_EQ(importPayload(backup(older + "," + nulls + "," + empty,
-                                   fieldRows("old", "A", "1") + "," + fieldRows("nul", "B", "1") + "," + fieldRows("emp", "C", "1"),
+                                   fieldRows("old", "A", "1") + "," + fieldRows("nul", "B", "1") + "," +
+                                       fieldRows("emp", "C", "1"),
                                    settings)),
               3);
-    EXPECT_EQ(file.rows(QStringLiteral("SELECT f.value, s.author_first_name, s.author_last_name FROM athlete_sheets s "
-                                       "JOIN athlete_fields f ON f.athlete_id = s.id AND f.field_key = 'cognome' ORDER BY 1")),
+    EXPECT_EQ(file.rows(QStringLiteral(
+                  "SELECT f.value, s.author_first_name, s.author_last_name FROM athlete_sheets s "
+                  "JOIN athlete_fields f ON f.athlete_id = s.id AND f.field_key = 'cognome' ORDER BY 1")),
               (QStringList{"A|Marta|Neri", "B|Marta|Neri", "C||Tecnico non indicato"}));
     EXPECT_EQ(importPayload(backup(empty, fieldRows("emp", "C", "1"), settings)), 0);
 }
 
 TEST_F(BackupServiceTest, MissingAssessmentsMatterOnlyWhenASheetIsAdded) {
-    awaitTask(repository.save(AthleteSheet({.id = QStringLiteral("1"), .createdAt = Timestamp::now(), .updatedAt = Timestamp::now(),
-                                            .fields = {{QStringLiteral("cognome"), QStringLiteral("Rossi")},
-                                                       {QStringLiteral("dataScheda"), QStringLiteral("2024-05-03")}},
-                                            .authorFirstName = QStringLiteral("Luca"), .authorLastName = QStringLiteral("Verdi")})));
+    awaitTask(repository.save(
+        AthleteSheet({.id = QStringLiteral("1"),
+                      .createdAt = Timestamp::now(),
+                      .updatedAt = Timestamp::now(),
+                      .fields = {{QStringLiteral("cognome"), QStringLiteral("Rossi")},
+                                 {QStringLiteral("dataScheda"), QStringLiteral("2024-05-03")}},
+                      .authorFirstName = QStringLiteral("Luca"),
+                      .authorLastName = QStringLiteral("Verdi")})));
     const QByteArray noAssessments = R"("athlete_checks":[])";
     const QStringList before = dump();
-    EXPECT_EQ(importPayload(backup(sheetRow("x"), fieldRows("x", "Rossi", "2024-05-03"), "[]", noAssessments)), 0);
-    EXPECT_EQ(importError(codec.encrypt(backup(sheetRow("x") + "," + sheetRow("new"),
-                                               fieldRows("x", "Rossi", "2024-05-03") + "," + fieldRows("new", "Bianchi", "1"),
-                                               "[]", noAssessments))),
+    EXPECT_EQ(
+        importPayload(backup(sheetRow("x"), fieldRows("x", "Rossi", "2024-05-03"), "[]", noAssessments)), 0);
+    EXPECT_EQ(importError(codec.encrypt(
+                  backup(sheetRow("x") + "," + sheetRow("new"),
+                         fieldRows("x", "Rossi", "2024-05-03") + "," + fieldRows("new", "Bianchi", "1"), "[]",
+                         noAssessments))),
               QStringLiteral("Backup incompleto"));
     EXPECT_EQ(dump(), before);
 }
 
 TEST_F(BackupServiceTest, RefusedFilesChangeNothing) {
-    awaitTask(repository.save(AthleteSheet({.id = QStringLiteral("1"), .createdAt = Timestamp::now(), .updatedAt = Timestamp::now(),
-                                            .fields = {{QStringLiteral("cognome"), QStringLiteral("Rossi")}}})));
+    awaitTask(
+        repository.save(AthleteSheet({.id = QStringLiteral("1"),
+                                      .createdAt = Timestamp::now(),
+                                      .updatedAt = Timestamp::now(),
+                                      .fields = {{QStringLiteral("cognome"), QStringLiteral("Rossi")}}})));
     const QStringList before = dump();
-    const QByteArray good = backup(sheetRow("a") + "," + sheetRow("b"), fieldRows("a", "A", "1") + "," + fieldRows("b", "B", "1"));
+    const QByteArray good = backup(sheetRow("a") + "," + sheetRow("b"),
+                                   fieldRows("a", "A", "1") + "," + fieldRows("b", "B", "1"));
     const QByteArray valid = codec.encrypt(good);
-    const ZavBackupCodec otherPhrase(QStringLiteral("NBZ/chjjay/wgmuarfxzm/y5/00000000-0000-4000-8000-000000000000"));
+    const ZavBackupCodec otherPhrase(
+        QStringLiteral("NBZ/chjjay/wgmuarfxzm/y5/00000000-0000-4000-8000-000000000000"));
     QByteArray flipped = valid;
     flipped[30] = static_cast<char>(flipped[30] ^ 0x20);
 
@@ -202,29 +256,45 @@ TEST_F(BackupServiceTest, RefusedFilesChangeNothing) {
         {"a changed ciphertext byte", flipped, "File ZAV danneggiato o non autentico"},
         {"truncated", valid.left(valid.size() - 10), "File ZAV danneggiato o non autentico"},
         {"another encryption phrase", otherPhrase.encrypt(good), "Il backup non è testo UTF-8 valido"},
-        {"invalid UTF-8", codec.encrypt("{\"format\":1,\"x\":\"\xff\"}"), "Il backup non è testo UTF-8 valido"},
-        {"not JSON", codec.encrypt("{\"format\":1,"), "Il backup non è JSON valido (posizione 12: Missing a name for object member.)"},
-        {"empty", codec.encrypt(""), "Il backup non è JSON valido (posizione 0: The document is empty.)"},
+        {"invalid UTF-8", codec.encrypt("{\"format\":1,\"x\":\"\xff\"}"),
+         "Il backup non è testo UTF-8 valido"},
+        {"not JSON", codec.encrypt("{\"format\":1,"),
+         "Il backup non è JSON valido (posizione 12: manca il nome di un membro)"},
+        {"empty", codec.encrypt(""), "Il backup non è JSON valido (posizione 0: il testo è vuoto)"},
         {"not an object", codec.encrypt("[1]"), "Formato del backup non valido"},
         {"format 2", codec.encrypt(R"({"format":2,"athlete_sheets":[]})"), "Formato del backup non valido"},
         {"format as text", codec.encrypt(R"({"format":"1"})"), "Formato del backup non valido"},
-        {"sheets missing", codec.encrypt(R"({"format":1,"athlete_fields":[],"settings":[]})"), "Backup incompleto"},
-        {"fields not an array", codec.encrypt(R"({"format":1,"athlete_sheets":[],"athlete_fields":{},"settings":[]})"), "Backup incompleto"},
-        {"settings missing", codec.encrypt(R"({"format":1,"athlete_sheets":[],"athlete_fields":[]})"), "Backup incompleto"},
-        {"checks missing", codec.encrypt(backup(sheetRow("a"), "", "[]", R"("assessments":[])")), "Backup incompleto"},
+        {"sheets missing", codec.encrypt(R"({"format":1,"athlete_fields":[],"settings":[]})"),
+         "Backup incompleto"},
+        {"fields not an array",
+         codec.encrypt(R"({"format":1,"athlete_sheets":[],"athlete_fields":{},"settings":[]})"),
+         "Backup incompleto"},
+        {"settings missing", codec.encrypt(R"({"format":1,"athlete_sheets":[],"athlete_fields":[]})"),
+         "Backup incompleto"},
+        {"checks missing", codec.encrypt(backup(sheetRow("a"), "", "[]", R"("assessments":[])")),
+         "Backup incompleto"},
         {"a row that is not an object", codec.encrypt(backup(sheetRow("a") + ",3", "")), "Dati non validi"},
         {"a settings row that is not an object", codec.encrypt(backup("", "", "[null]")), "Dati non validi"},
-        {"a sheet without id", codec.encrypt(backup(sheetRow("a") + R"(,{"created_at":"x"})", "")), "Scheda non valida"},
-        {"an id that is not text", codec.encrypt(backup(R"({"id":7,"created_at":"x","updated_at":"x"})", "")), "Identificativo di scheda non valido"},
-        {"a member carrying SQL", codec.encrypt(backup(R"({"id":"a","created_at":"x","updated_at":"x","photo\") VALUES (1); DROP TABLE settings; --":1})", "")),
+        {"a sheet without id", codec.encrypt(backup(sheetRow("a") + R"(,{"created_at":"x"})", "")),
+         "Scheda non valida"},
+        {"an id that is not text", codec.encrypt(backup(R"({"id":7,"created_at":"x","updated_at":"x"})", "")),
+         "Identificativo di scheda non valido"},
+        {"a member carrying SQL",
+         codec.encrypt(backup(
+             R"({"id":"a","created_at":"x","updated_at":"x","photo\") VALUES (1); DROP TABLE settings; --":1})",
+             "")),
          "Campo sconosciuto nella tabella athlete_sheets: photo\") VALUES (1); DROP TABLE settings; --"},
-        {"an unknown member of a child row", codec.encrypt(backup(sheetRow("a"), R"({"athlete_id":"a","field_key":"k","value":"v","extra":1})")),
+        {"an unknown member of a child row",
+         codec.encrypt(backup(sheetRow("a"), R"({"athlete_id":"a","field_key":"k","value":"v","extra":1})")),
          "Campo sconosciuto nella tabella athlete_fields: extra"},
-        {"a duplicate child row", codec.encrypt(backup(sheetRow("a"), fieldRows("a", "A", "1") + "," + fieldRows("a", "A", "1"))),
+        {"a duplicate child row",
+         codec.encrypt(backup(sheetRow("a"), fieldRows("a", "A", "1") + "," + fieldRows("a", "A", "1"))),
          "UNIQUE constraint failed: athlete_fields.athlete_id, athlete_fields.field_key"},
-        {"a field row without a value", codec.encrypt(backup(sheetRow("a"), R"({"athlete_id":"a","field_key":"k"})")),
+        {"a field row without a value",
+         codec.encrypt(backup(sheetRow("a"), R"({"athlete_id":"a","field_key":"k"})")),
          "NOT NULL constraint failed: athlete_fields.value"},
-        {"bytes that are not Base64", codec.encrypt(backup(R"({"id":"a","created_at":"x","updated_at":"x","photo":{"bytes":"@@@"}})", "")),
+        {"bytes that are not Base64",
+         codec.encrypt(backup(R"({"id":"a","created_at":"x","updated_at":"x","photo":{"bytes":"@@@"}})", "")),
          "Dati Base64 non validi nel campo photo"},
     };
     for (const auto& c : cases) {
@@ -233,17 +303,128 @@ TEST_F(BackupServiceTest, RefusedFilesChangeNothing) {
     }
 }
 
+TEST_F(BackupServiceTest, HostileJsonIsRefusedWithAnItalianMessageAndItsPosition) {
+    awaitTask(
+        repository.save(AthleteSheet({.id = QStringLiteral("1"),
+                                      .createdAt = Timestamp::now(),
+                                      .updatedAt = Timestamp::now(),
+                                      .fields = {{QStringLiteral("cognome"), QStringLiteral("Rossi")}}})));
+    const QStringList before = dump();
+    const QByteArray good = backup(sheetRow("a"), fieldRows("a", "A", "1"));
+    const QByteArray unclosed = R"({"format":1,"x":)" + QByteArray(140000, '[');
+    const QByteArray withField =
+        backup(sheetRow("a"), R"({"athlete_id":"a","field_key":"cognome","value":"X"})");
+    const qsizetype valueAt = withField.indexOf(R"("X")");
+    const struct {
+        const char* name;
+        QByteArray payload;
+        QString message;
+    } cases[] = {
+        {"nesting 140,000 deep, never closed", unclosed,
+         QStringLiteral("Il backup non è JSON valido (posizione %1: valore non valido)")
+             .arg(unclosed.size())},
+        {"a NUL and junk after the object", good + QByteArray("\0junk", 5),
+         QStringLiteral("Il backup non è JSON valido (posizione %1: altro testo dopo il valore)")
+             .arg(good.size())},
+        {"a lone high surrogate", QByteArray(withField).replace(R"("X")", R"("\ud800")"),
+         QStringLiteral("Il backup non è JSON valido (posizione %1: surrogato UTF-16 isolato)")
+             .arg(valueAt + 1)},
+        {"a lone low surrogate", QByteArray(withField).replace(R"("X")", R"("\udc00")"),
+         QStringLiteral("Il backup non è JSON valido (posizione %1: surrogato UTF-16 isolato)")
+             .arg(valueAt + 8)},
+        {"a number too big for a double", R"({"format":1,"x":1e400})",
+         QStringLiteral("Il backup non è JSON valido (posizione 16: numero troppo grande)")},
+        {"a member without its colon", R"({"format" 1})",
+         QStringLiteral("Il backup non è JSON valido (posizione 10: manca ‘:’ dopo il nome di un membro)")},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(importError(codec.encrypt(c.payload)), c.message) << c.name;
+        EXPECT_EQ(dump(), before) << c.name;
+    }
+}
+
+TEST_F(BackupServiceTest, DeepNestingInAnIgnoredMemberIsReadWithoutRecursion) {
+    const QByteArray deep = QByteArray(140000, '[') + QByteArray(140000, ']');
+    EXPECT_EQ(importPayload(R"({"format":1,"x":)" + deep + "," +
+                            backup(sheetRow("a"), fieldRows("a", "A", "1")).mid(1)),
+              1);
+}
+
+TEST_F(BackupServiceTest, ASheetThatCouldNotBeReadBackIsRefusedWithItsValue) {
+    awaitTask(repository.save(
+        AthleteSheet({.id = QStringLiteral("1"),
+                      .createdAt = Timestamp::now(),
+                      .updatedAt = Timestamp::now(),
+                      .fields = {{QStringLiteral("cognome"), QStringLiteral("Rossi")},
+                                 {QStringLiteral("dataScheda"), QStringLiteral("2024-05-03")}},
+                      .authorFirstName = QStringLiteral("Luca"),
+                      .authorLastName = QStringLiteral("Verdi")})));
+    const QStringList before = dump();
+    auto withSheet = [](const char* createdAt) {
+        return QStringLiteral(
+                   R"({"id":"a","created_at":"%1","updated_at":"2025-01-01T10:00:00.000","author_first_name":"Luca","author_last_name":"Verdi"})")
+            .arg(QString::fromLatin1(createdAt))
+            .toUtf8();
+    };
+    auto withScore = [&](const char* score) {
+        return backup(
+            sheetRow("a"), fieldRows("a", "Bianchi", "1"), "[]",
+            R"("athlete_checks":[],"assessments":[{"athlete_id":"a","assessment_id":"sec2_01","score":)" +
+                QByteArray(score) + R"(,"priority":"","notes":""}])");
+    };
+    const struct {
+        const char* name;
+        QByteArray payload;
+        const char* message;
+    } cases[] = {
+        {"a creation time in another form", backup(withSheet("05/03/2025"), fieldRows("a", "Bianchi", "1")),
+         "Scheda non valida: created_at \"05/03/2025\""},
+        {"a score with a fraction", withScore("3.5"), "Scheda non valida: score 3.5"},
+        {"a score beyond 64 bits", withScore("99999999999999999999"), "Scheda non valida: score 1.0e+20"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(importError(codec.encrypt(c.payload)), QString::fromUtf8(c.message)) << c.name;
+        EXPECT_EQ(dump(), before) << c.name;
+        EXPECT_EQ(awaitTask(repository.findAll()).size(), 1u) << c.name;
+    }
+    // The same faults in a sheet that is already present are never stored, so they do not matter.
+    EXPECT_EQ(importPayload(backup(withSheet("05/03/2025"), fieldRows("a", "Rossi", "2024-05-03"))), 0);
+    EXPECT_EQ(dump(), before);
+}
+
+TEST_F(BackupServiceTest, ChildTablesAreDecodedWholeWhenASheetIsAdded) {
+    const QByteArray badCheck =
+        R"("athlete_checks":[{"athlete_id":"gone","check_key":"k","value":{"bytes":"@@"}}],"assessments":[])";
+    EXPECT_EQ(importError(codec.encrypt(backup(sheetRow("a"), fieldRows("a", "A", "1"), "[]", badCheck))),
+              QStringLiteral("Dati Base64 non validi nel campo value"));
+    EXPECT_EQ(file.scalar(QStringLiteral("SELECT count(*) FROM athlete_sheets")), QStringLiteral("0"));
+    // Nothing is added: the child tables are not needed and not decoded.
+    EXPECT_EQ(importPayload(backup("", "", "[]", badCheck)), 0);
+}
+
+TEST_F(BackupServiceTest, ABytesFieldKeyIsComparedAndStoredAsBytes) {
+    const QByteArray fields = R"({"athlete_id":"a","field_key":{"bytes":"Y29nbm9tZQ=="},"value":"Rossi"})";
+    EXPECT_EQ(importPayload(backup(sheetRow("a"), fields)), 1);
+    EXPECT_EQ(
+        file.rows(QStringLiteral("SELECT typeof(field_key), hex(field_key), value FROM athlete_fields")),
+        QStringList{QStringLiteral("blob|636F676E6F6D65|Rossi")});
+    // Not the text key: the sheet has no surname, so one with the surname "Rossi" is another sheet.
+    EXPECT_EQ(importPayload(backup(sheetRow("b"), fieldRows("b", "Rossi", ""))), 1);
+}
+
 TEST_F(BackupServiceTest, ExportAndImportGoThroughTheFileDialogs) {
     FakeFileDialogs& dialogs = installFakeFileDialogs();
-    dialogs.saveAnswers = {std::nullopt, QStringLiteral("/chosen/backup.zav")};
+    dialogs.savePathAnswers = {std::nullopt, QStringLiteral("chosen.zav")};
     EXPECT_FALSE(awaitTask(service.exportDatabase()));
+    EXPECT_FALSE(QFile::exists(QStringLiteral("chosen.zav")));
     EXPECT_TRUE(awaitTask(service.exportDatabase()));
     ASSERT_EQ(dialogs.asked.size(), 2u);
     EXPECT_EQ(dialogs.asked[1].title, QStringLiteral("Esporta database"));
     EXPECT_EQ(dialogs.asked[1].proposedName, QStringLiteral("deduvere_backup.zav"));
-    EXPECT_TRUE(codec.decrypt(dialogs.asked[1].bytes).startsWith("{\"format\":1,"));
+    EXPECT_TRUE(codec.decrypt(readFile(QStringLiteral("chosen.zav"))).startsWith("{\"format\":1,"));
 
-    dialogs.openAnswers = {std::nullopt, codec.encrypt(backup(sheetRow("a"), fieldRows("a", "A", "1")))};
+    dialogs.openPathAnswers = {std::nullopt,
+                               writeFile(codec.encrypt(backup(sheetRow("a"), fieldRows("a", "A", "1"))))};
     EXPECT_FALSE(awaitTask(service.importDatabase()));
     EXPECT_TRUE(awaitTask(service.importDatabase()));
     EXPECT_EQ(dialogs.asked[2].title, QStringLiteral("Importa database"));
@@ -260,11 +441,16 @@ TEST(BackupPayloadTest, BytesMembersDecodeWithEveryPadding) {
     const struct {
         const char* base64;
         QByteArray bytes;
-    } cases[] = {{"", QByteArray()}, {"YQ==", "a"}, {"YWI=", "ab"}, {"YWJj", "abc"}, {"AP8A", QByteArray("\x00\xff\x00", 3)}};
+    } cases[] = {{"", QByteArray()},
+                 {"YQ==", "a"},
+                 {"YWI=", "ab"},
+                 {"YWJj", "abc"},
+                 {"AP8A", QByteArray("\x00\xff\x00", 3)}};
     for (const auto& c : cases) {
-        rapidjson::Document row;
-        const QByteArray json = "{\"photo\":{\"bytes\":\"" + QByteArray(c.base64) + "\"},\"n\":null,\"i\":7,\"s\":\"è\"}";
-        row.Parse(json.constData());
+        const BackupRow row{{QStringLiteral("photo"), Base64Text{c.base64}},
+                            {QStringLiteral("n"), std::monostate{}},
+                            {QStringLiteral("i"), qint64(7)},
+                            {QStringLiteral("s"), QStringLiteral("è")}};
         const ColumnValues values = decodeRow(row);
         ASSERT_EQ(values.size(), 4u);
         EXPECT_EQ(values[0].second.toByteArray(), c.bytes) << c.base64;
@@ -273,8 +459,7 @@ TEST(BackupPayloadTest, BytesMembersDecodeWithEveryPadding) {
         EXPECT_EQ(values[3].second.toString(), QStringLiteral("è"));
     }
     for (const char* bad : {"YQ=", "Y===", "YQ==YQ==", "@@@@", "YQ=a"}) {
-        rapidjson::Document row;
-        row.Parse(("{\"photo\":{\"bytes\":\"" + QByteArray(bad) + "\"}}").constData());
+        const BackupRow row{{QStringLiteral("photo"), Base64Text{bad}}};
         EXPECT_THROW(decodeRow(row), FormatError) << bad;
     }
 }

@@ -18,6 +18,8 @@ public:
 
     std::deque<std::optional<QByteArray>> openAnswers;
     std::deque<std::optional<QString>> saveAnswers;
+    std::deque<std::optional<QString>> openPathAnswers;
+    std::deque<std::optional<QString>> savePathAnswers;
     std::vector<Asked> asked;
 
     QCoro::Task<std::optional<QByteArray>> openFile(QString title, FileFilter filter) override {
@@ -28,12 +30,32 @@ public:
         co_return answer;
     }
 
-    QCoro::Task<std::optional<QString>> saveFile(QString title, QString proposedName, QByteArray bytes) override {
+    QCoro::Task<std::optional<QString>> choosePathToOpen(QString title, FileFilter filter) override {
+        asked.push_back({title, filter, {}, {}});
+        co_return next(openPathAnswers);
+    }
+
+    QCoro::Task<std::optional<QString>> choosePathToSave(QString title, QString proposedName) override {
+        asked.push_back({title, {}, proposedName, {}});
+        co_return next(savePathAnswers);
+    }
+
+    QCoro::Task<std::optional<QString>> saveFile(QString title, QString proposedName,
+                                                 QByteArray bytes) override {
         asked.push_back({title, {}, proposedName, bytes});
         std::optional<QString> answer = saveAnswers.empty() ? std::nullopt : saveAnswers.front();
         if (!saveAnswers.empty())
             saveAnswers.pop_front();
         co_return answer;
+    }
+
+private:
+    static std::optional<QString> next(std::deque<std::optional<QString>>& answers) {
+        if (answers.empty())
+            return std::nullopt;
+        std::optional<QString> answer = answers.front();
+        answers.pop_front();
+        return answer;
     }
 };
 

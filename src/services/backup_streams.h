@@ -1,0 +1,32 @@
+#pragma once
+
+#include "services/chunk_queue.h"
+#include "services/zav_backup_codec.h"
+
+#include <QString>
+#include <atomic>
+
+namespace deduvere {
+
+// Counts the bytes a pipeline has carried, against the number it expects.
+struct StreamProgress {
+    std::atomic<qint64> done = 0;
+    std::atomic<qint64> total = 0;
+    int percent() const;
+};
+
+// Encrypts the payload pieces of the queue into a file written beside path and renamed over it
+// once whole. Gives the queue up when it fails.
+void encryptIntoFile(const ZavBackupCodec& codec, ChunkQueue& payload, const QString& path,
+                     StreamProgress& progress);
+
+// Checks length, magic and tag of the file at path; yields the size of its payload.
+qint64 checkBackupFile(const ZavBackupCodec& codec, const QString& path, StreamProgress& progress);
+
+// Decrypts the payload of a checked file into the queue, checking the tag once more on the way
+// (the file could change after the first check) and that the payload is UTF-8. The queue fails
+// when a check or the reading fails.
+void decryptFromFile(const ZavBackupCodec& codec, const QString& path, ChunkQueue& payload,
+                     StreamProgress& progress);
+
+} // namespace deduvere
