@@ -1,10 +1,14 @@
-// Backup export and import of 1,000 sheets with 500 KB photos each, beside `openssl dgst -sha256`
-// over the same file (the floor for one pass over it).
-// Usage: backup_bench --phase=export|import  (one phase per process, so each peak RSS is its own)
+// Backup export and import on the full path (file written and read), of sheets with 500 KB
+// photos each, beside `openssl dgst -sha256` over the same file (the floor for one pass over it).
+// Usage: backup_bench --phase=export|import [--sheets=N, default 1000; 3000 make a 2 GB file]
+//        backup_bench --phase=zeros [--megabytes=N, default 100]: imports a payload that is
+//        mostly an ignored member of N MB of zeros, for the memory a reader needs for it.
+// One phase per process, so that each peak RSS is its own.
 
 #include "bench_support.h"
 #include "database/app_database.h"
 #include "services/database_backup_service.h"
+#include "services/zav_backup_codec.h"
 #include "sheet_generator.h"
 #include "support/await_task.h"
 
@@ -12,57 +16,93 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
-
 #include <cstdio>
 
 using namespace deduvere;
 using namespace deduvere::bench;
+using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int sheetCount = 1000;
 constexpr qsizetype photoBytes = 500 * 1000;
+
+int option(const QString& name, int fallback) {
+    for (const QString& argument : QCoreApplication::arguments())
+        if (argument.startsWith(u"--"_s + name + u"="_s))
+            return argument.section(QLatin1Char('='), 1).toInt();
+    return fallback;
+}
+
+qint64 fileSize(const QString& path) {
+    return QFileInfo(path).size();
+}
 
 double opensslSeconds(const QString& path) {
     QElapsedTimer timer;
     timer.start();
-    QProcess::execute(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("openssl dgst -sha256 '%1' > /dev/null").arg(path)});
+    QProcess::execute(
+        QStringLiteral("sh"),
+        {QStringLiteral("-c"), QStringLiteral("openssl dgst -sha256 '%1' > /dev/null").arg(path)});
     return static_cast<double>(timer.nsecsElapsed()) / 1e9;
 }
 
 void report(const char* phase, qsizetype fileBytes, double seconds, double opensslTime) {
     const double megabytes = static_cast<double>(fileBytes) / 1e6;
-    std::printf("%s: file %.0f MB, %.2f s, %.0f MB/s; openssl dgst -sha256 %.2f s, %.0f MB/s; peak RSS %.0f MiB "
-                "(%.2fx the file)\n",
-                phase, megabytes, seconds, megabytes / seconds, opensslTime, megabytes / opensslTime,
-                peakResidentMiB(), peakResidentMiB() * 1048576.0 / static_cast<double>(fileBytes));
+    std::printf(
+        "%s: file %.0f MB, %.2f s, %.0f MB/s; openssl dgst -sha256 %.2f s, %.0f MB/s; peak RSS %.0f MiB "
+        "(%.2fx the file)\n",
+        phase, megabytes, seconds, megabytes / seconds, opensslTime, megabytes / opensslTime,
+        peakResidentMiB(), peakResidentMiB() * 1048576.0 / static_cast<double>(fileBytes));
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication application(argc, argv);
-    const bool import = QCoreApplication::arguments().contains(QStringLiteral("--phase=import"));
+    const QStringList arguments = QCoreApplication::arguments();
     const QString folder = QDir::temp().absoluteFilePath(QStringLiteral("deduvere-backup-bench"));
     const QString backupPath = folder + QStringLiteral("/backup.zav");
     QDir().mkpath(folder);
     QDir::setCurrent(folder);
     DatabaseBackupService service;
+    const auto minutes = std::chrono::minutes(30);
 
-    if (!import) {
-        QFile::remove(backupPath);
-        generateDatabase(QDir::current().absoluteFilePath(QStringLiteral("databases/deduvere.sqlite")), sheetCount, photoBytes);
+    if (arguments.contains(u"--phase=zeros"_s)) {
+        const QString zerosPath = folder + QStringLiteral("/zeros.zav");
+        QByteArray payload = R"({"format":1,"x":[0)";
+        payload.reserve(static_cast<qsizetype>(option(u"megabytes"_s, 100)) * 1000000 + 100);
+        while (payload.size() < static_cast<qsizetype>(option(u"megabytes"_s, 100)) * 1000000)
+            payload.append(",0");
+        payload.append(R"(],"athlete_sheets":[],"athlete_fields":[],"settings":[]})");
+        {
+            QFile out(zerosPath);
+            out.open(QIODevice::WriteOnly);
+            out.write(ZavBackupCodec().encrypt(payload));
+        }
+        const double before = peakResidentMiB();
+        payload = QByteArray();
         QElapsedTimer timer;
         timer.start();
-        const QByteArray file = test::awaitTask(service.backupFile(), std::chrono::minutes(10));
+        test::awaitTask(service.importBackupFile(zerosPath), minutes);
+        std::printf(
+            "zeros: file %.0f MB, %.2f s; peak RSS %.0f MiB (%.0f MiB already held while making the file)\n",
+            static_cast<double>(fileSize(zerosPath)) / 1e6, static_cast<double>(timer.nsecsElapsed()) / 1e9,
+            peakResidentMiB(), before);
+        return 0;
+    }
+
+    if (!arguments.contains(u"--phase=import"_s)) {
+        QFile::remove(backupPath);
+        generateDatabase(QDir::current().absoluteFilePath(QStringLiteral("databases/deduvere.sqlite")),
+                         option(u"sheets"_s, 1000), photoBytes);
+        QElapsedTimer timer;
+        timer.start();
+        test::awaitTask(service.writeBackupFile(backupPath), minutes);
         const double seconds = static_cast<double>(timer.nsecsElapsed()) / 1e9;
-        QFile out(backupPath);
-        out.open(QIODevice::WriteOnly);
-        out.write(file);
-        out.close();
-        report("export", file.size(), seconds, opensslSeconds(backupPath));
+        report("export", fileSize(backupPath), seconds, opensslSeconds(backupPath));
         return 0;
     }
 
@@ -70,16 +110,11 @@ int main(int argc, char** argv) {
     const auto database = test::awaitTask(AppDatabase::instance().connection());
     test::awaitTask(database->execute(QStringLiteral("DELETE FROM athlete_sheets")));
     test::awaitTask(database->execute(QStringLiteral("VACUUM")));
-    QFile in(backupPath);
-    in.open(QIODevice::ReadOnly);
-    QByteArray file = in.readAll();
-    const qsizetype size = file.size();
     QElapsedTimer timer;
     timer.start();
-    auto payload = test::awaitTask(service.readBackupFile(std::move(file)), std::chrono::minutes(10));
-    const int added = test::awaitTask(service.mergeBackup(std::move(payload)), std::chrono::minutes(10));
+    const int added = test::awaitTask(service.importBackupFile(backupPath), minutes);
     const double seconds = static_cast<double>(timer.nsecsElapsed()) / 1e9;
     std::printf("import added %d sheets\n", added);
-    report("import", size, seconds, opensslSeconds(backupPath));
+    report("import", fileSize(backupPath), seconds, opensslSeconds(backupPath));
     return 0;
 }

@@ -9,9 +9,10 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
-
 #include <cstdint>
+#include <cstdlib>
 
 using namespace deduvere;
 
@@ -24,10 +25,9 @@ QCoro::Task<void> openDatabase(std::shared_ptr<Database>* database, bool* done) 
     *done = true;
 }
 
-QCoro::Task<void> readAndMerge(DatabaseBackupService* service, QByteArray file, bool* done) {
+QCoro::Task<void> readAndMerge(DatabaseBackupService* service, QString path, bool* done) {
     try {
-        std::shared_ptr<BackupPayload> payload = co_await service->readBackupFile(std::move(file));
-        co_await service->mergeBackup(std::move(payload));
+        co_await service->importBackupFile(std::move(path));
     } catch (const AppError&) {
         // Refused input: the expected outcome for almost every case.
     }
@@ -72,8 +72,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     const QByteArray rest(reinterpret_cast<const char*>(data) + 1, static_cast<qsizetype>(size - 1));
     const QByteArray file = data[0] == 0 ? rest : harness.codec.encrypt(rest);
+    const QString path = harness.folder.filePath(QStringLiteral("input.zav"));
+    {
+        QFile out(path);
+        if (!out.open(QIODevice::WriteOnly) || out.write(file) != file.size())
+            std::abort();
+    }
     bool done = false;
-    auto running = readAndMerge(&harness.service, file, &done);
+    auto running = readAndMerge(&harness.service, path, &done);
     spinUntil(done);
     // Keeps the database small, so that every run costs about the same.
     if (++harness.runs % 500 == 0) {

@@ -3,6 +3,7 @@
 #include "screens/home_screen.h"
 #include "widgets/transient_message.h"
 
+#include <QProgressBar>
 #include <exception>
 
 using namespace Qt::StringLiterals;
@@ -11,15 +12,29 @@ namespace deduvere {
 
 QCoro::Task<void> HomeScreen::exportDatabase() {
     const QString done = u"Database esportato"_s;
-    co_await runBackupAction(backupService_.exportDatabase(), done);
+    co_await runBackupAction(
+        backupService_.exportDatabase(showBackupProgress(u"Esportazione del database"_s)), done);
 }
 
 QCoro::Task<void> HomeScreen::importDatabase() {
     QPointer<HomeScreen> self = this;
     const QString done = u"Database importato"_s;
-    const bool imported = co_await runBackupAction(backupService_.importDatabase(), done);
+    const bool imported = co_await runBackupAction(
+        backupService_.importDatabase(showBackupProgress(u"Importazione del database"_s)), done);
     if (self && imported)
         co_await load();
+}
+
+// The bar appears with the first share reported, once the file dialog has been answered.
+ProgressReport HomeScreen::showBackupProgress(QString what) {
+    QPointer<QProgressBar> bar = backupProgress_;
+    return [bar, what = std::move(what)](int percent) {
+        if (!bar)
+            return;
+        bar->setFormat(what + u": %p%"_s);
+        bar->setValue(percent);
+        bar->show();
+    };
 }
 
 QCoro::Task<bool> HomeScreen::runBackupAction(QCoro::Task<bool> action, QString successMessage) {
@@ -27,15 +42,20 @@ QCoro::Task<bool> HomeScreen::runBackupAction(QCoro::Task<bool> action, QString 
     QString failure;
     try {
         const bool done = co_await action;
-        if (done && self)
-            showTransientMessage(self, successMessage);
+        if (self) {
+            backupProgress_->hide();
+            if (done)
+                showTransientMessage(self, successMessage);
+        }
         co_return done;
     } catch (const std::exception& error) {
         failure = QString::fromUtf8(error.what());
     }
     // A cancelled dialog is no failure; only errors get here.
-    if (self)
+    if (self) {
+        backupProgress_->hide();
         showTransientMessage(self, u"Operazione non riuscita: "_s + failure);
+    }
     co_return false;
 }
 

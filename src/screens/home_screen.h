@@ -11,11 +11,11 @@
 #include <QCoro/QCoroTask>
 #include <QPointer>
 #include <QWidget>
-
 #include <functional>
 #include <optional>
 
 class QLabel;
+class QProgressBar;
 class QStackedWidget;
 
 namespace deduvere {
@@ -63,6 +63,7 @@ private:
     QCoro::Task<void> exportDatabase();
     QCoro::Task<void> importDatabase();
     QCoro::Task<bool> runBackupAction(QCoro::Task<bool> action, QString successMessage);
+    ProgressReport showBackupProgress(QString what);
 
     // home_branding_actions.cpp
     QCoro::Task<void> editOrganization();
@@ -86,6 +87,7 @@ private:
     QStackedWidget* body_;
     HomeAthleteGrid* grid_;
     QLabel* errorText_;
+    QProgressBar* backupProgress_;
     QPointer<AthleteSheetPicker> picker_;
 };
 
