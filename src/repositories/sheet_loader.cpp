@@ -41,13 +41,15 @@ private:
     std::unordered_map<std::string, QString, TransparentHash, std::equal_to<>> keys_;
 };
 
-template <typename Value> struct ChildRow {
+template <typename Value>
+struct ChildRow {
     Keys::Key key;
     Value value;
 };
 
 // Index order under the BINARY collation: text before blobs, then bytewise.
-template <typename Value> void sortByKey(std::vector<ChildRow<Value>>& rows) {
+template <typename Value>
+void sortByKey(std::vector<ChildRow<Value>>& rows) {
     std::sort(rows.begin(), rows.end(), [](const ChildRow<Value>& a, const ChildRow<Value>& b) {
         if (a.key.isBlob != b.key.isBlob)
             return b.key.isBlob;
@@ -55,7 +57,8 @@ template <typename Value> void sortByKey(std::vector<ChildRow<Value>>& rows) {
     });
 }
 
-template <typename Value> OrderedMap<Value> toMap(std::vector<ChildRow<Value>>& rows) {
+template <typename Value>
+OrderedMap<Value> toMap(std::vector<ChildRow<Value>>& rows) {
     sortByKey(rows);
     OrderedMap<Value> map;
     for (ChildRow<Value>& row : rows)
@@ -131,16 +134,14 @@ SheetList loadAllSheets(SqlSession& session) {
     // One pass over each child table instead of three queries per sheet.
     SheetIndex index(pending);
     Keys keys;
-    session.forEachRow(u"SELECT athlete_id, field_key, value FROM athlete_fields"_s, {},
-                       [&](const SqlCursor& row) {
-                           if (PendingSheet* sheet = index.find(row, 0))
-                               sheet->fields.push_back({keys.intern(row, 1), row.text(2)});
-                       });
-    session.forEachRow(
-        u"SELECT athlete_id, check_key, value FROM athlete_checks"_s, {}, [&](const SqlCursor& row) {
-            if (PendingSheet* sheet = index.find(row, 0))
-                sheet->checks.push_back({keys.intern(row, 1), row.isInteger(2) && row.integer(2) == 1});
-        });
+    session.forEachRow(u"SELECT athlete_id, field_key, value FROM athlete_fields"_s, {}, [&](const SqlCursor& row) {
+        if (PendingSheet* sheet = index.find(row, 0))
+            sheet->fields.push_back({keys.intern(row, 1), row.text(2)});
+    });
+    session.forEachRow(u"SELECT athlete_id, check_key, value FROM athlete_checks"_s, {}, [&](const SqlCursor& row) {
+        if (PendingSheet* sheet = index.find(row, 0))
+            sheet->checks.push_back({keys.intern(row, 1), row.isInteger(2) && row.integer(2) == 1});
+    });
     session.forEachRow(u"SELECT athlete_id, assessment_id, score, priority, notes FROM assessments"_s, {},
                        [&](const SqlCursor& row) {
                            PendingSheet* sheet = index.find(row, 0);
@@ -148,9 +149,9 @@ SheetList loadAllSheets(SqlSession& session) {
                                return;
                            if (!row.isInteger(2))
                                throw FormatError(u"Punteggio non valido nella scheda %1"_s.arg(sheet->id));
-                           sheet->entries.push_back(
-                               {keys.intern(row, 1),
-                                {static_cast<int>(row.integer(2)), keys.intern(row, 3).text, row.text(4)}});
+                           sheet->entries.push_back({keys.intern(row, 1),
+                                                     {static_cast<int>(row.integer(2)), keys.intern(row, 3).text,
+                                                      row.text(4)}});
                        });
 
     SheetList sheets;
@@ -182,9 +183,8 @@ std::optional<QString> unreadableValue(SqlSession& session, const QString& sheet
                        });
     if (problem)
         return problem;
-    session.forEachRow(
-        u"SELECT score FROM assessments WHERE athlete_id = ? AND typeof(score) <> 'integer' LIMIT 1"_s,
-        {sheetId}, [&](const SqlCursor& row) { problem = u"score %1"_s.arg(row.text(0)); });
+    session.forEachRow(u"SELECT score FROM assessments WHERE athlete_id = ? AND typeof(score) <> 'integer' LIMIT 1"_s,
+                       {sheetId}, [&](const SqlCursor& row) { problem = u"score %1"_s.arg(row.text(0)); });
     return problem;
 }
 

@@ -4,8 +4,8 @@
 #include "screens/athlete_form_page.h"
 #include "screens/athlete_sheet_picker.h"
 #include "screens/home_athlete_grid.h"
-#include "widgets/busy_indicator.h"
 #include "widgets/buttons.h"
+#include "widgets/busy_indicator.h"
 #include "widgets/confirm_dialog.h"
 #include "widgets/page_stack.h"
 #include "widgets/theme_toggle.h"
@@ -45,9 +45,9 @@ std::shared_ptr<AthleteSheet> newSheetLike(Timestamp now, const AthleteSheet& ba
 
 } // namespace
 
-HomeScreen::HomeScreen(PageStack& pages, ThemeMode themeMode,
-                       std::function<void(ThemeMode)> onThemeModeChanged, BrandingSettings branding,
-                       std::function<void(BrandingSettings)> onBrandingChanged, QWidget* parent)
+HomeScreen::HomeScreen(PageStack& pages, ThemeMode themeMode, std::function<void(ThemeMode)> onThemeModeChanged,
+                       BrandingSettings branding, std::function<void(BrandingSettings)> onBrandingChanged,
+                       QWidget* parent)
     : QWidget(parent)
     , pages_(pages)
     , themeMode_(themeMode)
@@ -66,8 +66,7 @@ HomeScreen::HomeScreen(PageStack& pages, ThemeMode themeMode,
 
     auto* bar = new TitleBar(false, this);
     auto* logo = new QLabel(bar);
-    logo->setPixmap(
-        QPixmap(u":/assets/logo.png"_s).scaled(32, 32, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    logo->setPixmap(QPixmap(u":/assets/logo.png"_s).scaled(32, 32, Qt::KeepAspectRatio, Qt::SmoothTransformation));
     bar->titleRow()->addWidget(logo);
     bar->titleRow()->addSpacing(10);
     QFont titleFont = title_->font();
@@ -79,8 +78,7 @@ HomeScreen::HomeScreen(PageStack& pages, ThemeMode themeMode,
     auto* logoButton = new LabelButton(u"Logo"_s, ButtonVariant::Text, IconKind::Image, bar);
     connect(logoButton, &QPushButton::clicked, this, [this] { pickLogo(); });
     bar->addAction(logoButton);
-    auto* organizationButton =
-        new LabelButton(u"Organizzazione"_s, ButtonVariant::Text, IconKind::Business, bar);
+    auto* organizationButton = new LabelButton(u"Organizzazione"_s, ButtonVariant::Text, IconKind::Business, bar);
     connect(organizationButton, &QPushButton::clicked, this, [this] { editOrganization(); });
     bar->addAction(organizationButton);
     bar->addTrailingGap(8);
@@ -91,15 +89,15 @@ HomeScreen::HomeScreen(PageStack& pages, ThemeMode themeMode,
     loadingLayout->addWidget(new BusyIndicator(loadingPage), 0, Qt::AlignCenter);
     body_->addWidget(loadingPage);
 
-    grid_ =
-        new HomeAthleteGrid({
-                                .onNewSheet = [this] { newSheet(); },
-                                .onOpenAthlete = [this](const SheetList& group) { openAthlete(group); },
-                                .onDeleteSheets = [this](const SheetList& sheets) { deleteSheets(sheets); },
-                                .onImportDatabase = [this] { importDatabase(); },
-                                .onExportDatabase = [this] { exportDatabase(); },
-                            },
-                            body_);
+    grid_ = new HomeAthleteGrid(
+        {
+            .onNewSheet = [this] { newSheet(); },
+            .onOpenAthlete = [this](const SheetList& group) { openAthlete(group); },
+            .onDeleteSheets = [this](const SheetList& sheets) { deleteSheets(sheets); },
+            .onImportDatabase = [this] { importDatabase(); },
+            .onExportDatabase = [this] { exportDatabase(); },
+        },
+        body_);
     body_->addWidget(grid_);
 
     // Shown when the technician cannot be read or stored, instead of an endless spinner.
@@ -189,14 +187,13 @@ QCoro::Task<void> HomeScreen::saveAndOpen(std::shared_ptr<AthleteSheet> sheet) {
 
 AthleteSheetPicker* HomeScreen::makePicker(const SheetList& group) {
     return new AthleteSheetPicker(
-        group,
-        {.onOpenSheet = [this](const std::shared_ptr<AthleteSheet>& sheet) { openSheet(sheet); },
-         .onNewSheet =
-             [this, base = group.front()] {
-                 pages_.pop();
-                 newSheetFor(base);
-             },
-         .onDeleteSheet = [this](const std::shared_ptr<AthleteSheet>& sheet) { deleteSheets({sheet}); }});
+        group, {.onOpenSheet = [this](const std::shared_ptr<AthleteSheet>& sheet) { openSheet(sheet); },
+                .onNewSheet =
+                    [this, base = group.front()] {
+                        pages_.pop();
+                        newSheetFor(base);
+                    },
+                .onDeleteSheet = [this](const std::shared_ptr<AthleteSheet>& sheet) { deleteSheets({sheet}); }});
 }
 
 QCoro::Task<void> HomeScreen::openAthlete(SheetList group) {
@@ -239,9 +236,7 @@ QCoro::Task<void> HomeScreen::deleteSheets(SheetList sheets) {
     const bool confirmed = co_await askConfirmation(this, title, text, cancel, confirm);
     if (!self || !confirmed)
         co_return;
-    std::erase_if(sheets_, [&](const auto& held) {
-        return std::find(sheets.begin(), sheets.end(), held) != sheets.end();
-    });
+    std::erase_if(sheets_, [&](const auto& held) { return std::find(sheets.begin(), sheets.end(), held) != sheets.end(); });
     rebuild();
     for (const auto& sheet : sheets) {
         co_await repository_.deleteSheet(sheet->id());

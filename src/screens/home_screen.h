@@ -11,6 +11,7 @@
 #include <QCoro/QCoroTask>
 #include <QPointer>
 #include <QWidget>
+
 #include <functional>
 #include <optional>
 

@@ -16,8 +16,7 @@ QCoro::Task<BrandingSettings> BrandingStore::load() {
     const auto organization = co_await settings_.read(organizationKey);
     std::optional<QByteArray> logo;
     if (logoText && !logoText->isEmpty()) {
-        auto decoded =
-            QByteArray::fromBase64Encoding(logoText->toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+        auto decoded = QByteArray::fromBase64Encoding(logoText->toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
         if (!decoded)
             throw FormatError(u"Logo memorizzato non valido"_s);
         logo = std::move(*decoded);
@@ -28,8 +27,7 @@ QCoro::Task<BrandingSettings> BrandingStore::load() {
 QCoro::Task<void> BrandingStore::save(BrandingSettings settings) {
     // Named values only inside co_await: see Database::run.
     const QString organization = settings.organization().trimmed();
-    const QString logo =
-        settings.logoBytes() ? QString::fromLatin1(settings.logoBytes()->toBase64()) : QString();
+    const QString logo = settings.logoBytes() ? QString::fromLatin1(settings.logoBytes()->toBase64()) : QString();
     co_await settings_.write(organizationKey, organization);
     co_await settings_.write(logoKey, logo);
 }

@@ -33,8 +33,6 @@ FileDialogService& FileDialogService::instance() {
     return *registered();
 }
 
-void FileDialogService::setInstance(std::unique_ptr<FileDialogService> service) {
-    registered() = std::move(service);
-}
+void FileDialogService::setInstance(std::unique_ptr<FileDialogService> service) { registered() = std::move(service); }
 
 } // namespace deduvere

@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QSaveFile>
+
 #include <memory>
 
 namespace deduvere {

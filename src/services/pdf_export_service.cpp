@@ -21,8 +21,7 @@ QString registeredFamily(const QString& resource) {
         return QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
     const int id = QFontDatabase::addApplicationFontFromData(file.readAll());
     const QStringList families = QFontDatabase::applicationFontFamilies(id);
-    return families.isEmpty() ? QFontDatabase::systemFont(QFontDatabase::GeneralFont).family()
-                              : families.front();
+    return families.isEmpty() ? QFontDatabase::systemFont(QFontDatabase::GeneralFont).family() : families.front();
 }
 
 } // namespace

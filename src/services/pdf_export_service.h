@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QCoro/QCoroTask>
+
 #include <optional>
 
 namespace deduvere {

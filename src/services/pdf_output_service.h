@@ -3,6 +3,7 @@
 #include "models/athlete_sheet.h"
 
 #include <QCoro/QCoroTask>
+
 #include <optional>
 
 namespace deduvere {

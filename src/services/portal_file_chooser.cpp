@@ -114,8 +114,7 @@ bool listen(QDBusConnection& bus, const QString& path, ResponseReceiver* receive
 }
 
 void stopListening(QDBusConnection& bus, const QString& path, ResponseReceiver* receiver) {
-    bus.disconnect(portalService, path, requestInterface, u"Response"_s, receiver,
-                   SLOT(onResponse(uint, QVariantMap)));
+    bus.disconnect(portalService, path, requestInterface, u"Response"_s, receiver, SLOT(onResponse(uint, QVariantMap)));
 }
 
 // Built outside the coroutines: g++ 12 mishandles braced lists inside a coroutine body.
@@ -150,9 +149,8 @@ bool PortalFileChooser::isAvailable() const {
         return false;
     if (bus_.interface()->isServiceRegistered(portalService))
         return true;
-    const QDBusMessage call =
-        QDBusMessage::createMethodCall(u"org.freedesktop.DBus"_s, u"/org/freedesktop/DBus"_s,
-                                       u"org.freedesktop.DBus"_s, u"ListActivatableNames"_s);
+    const QDBusMessage call = QDBusMessage::createMethodCall(u"org.freedesktop.DBus"_s, u"/org/freedesktop/DBus"_s,
+                                                             u"org.freedesktop.DBus"_s, u"ListActivatableNames"_s);
     const QDBusMessage reply = bus_.call(call, QDBus::Block, 2000);
     return reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty() &&
            reply.arguments().front().toStringList().contains(portalService);
@@ -170,8 +168,7 @@ QCoro::Task<std::optional<QString>> PortalFileChooser::chooseFileToSave(QString 
     co_return co_await request(method, title, std::move(options));
 }
 
-QCoro::Task<std::optional<QString>> PortalFileChooser::request(QString method, QString title,
-                                                               QVariantMap options) {
+QCoro::Task<std::optional<QString>> PortalFileChooser::request(QString method, QString title, QVariantMap options) {
     const QString token = u"deduvere%1"_s.arg(QRandomGenerator::system()->generate());
     options.insert(u"handle_token"_s, token);
     QString path = requestPath(bus_, token);

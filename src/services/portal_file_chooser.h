@@ -6,6 +6,7 @@
 #include <QDBusConnection>
 #include <QString>
 #include <QVariantMap>
+
 #include <optional>
 
 namespace deduvere {

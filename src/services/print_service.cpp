@@ -17,8 +17,6 @@ PrintService& PrintService::instance() {
     return *registered();
 }
 
-void PrintService::setInstance(std::unique_ptr<PrintService> service) {
-    registered() = std::move(service);
-}
+void PrintService::setInstance(std::unique_ptr<PrintService> service) { registered() = std::move(service); }
 
 } // namespace deduvere

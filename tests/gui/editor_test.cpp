@@ -1,9 +1,9 @@
-#include "models/errors.h"
 #include "screens/athlete_form_page.h"
 #include "screens/athlete_identity.h"
 #include "screens/athlete_plan.h"
 #include "screens/date_field.h"
 #include "screens/form_fields.h"
+#include "models/errors.h"
 #include "support/await_task.h"
 #include "support/fake_file_dialogs.h"
 #include "support/widget_helpers.h"
@@ -14,13 +14,14 @@
 
 #include <QCalendarWidget>
 #include <QCheckBox>
-#include <QComboBox>
 #include <QDialog>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QPlainTextEdit>
 #include <QTest>
+
 #include <gtest/gtest.h>
 
 using namespace deduvere;
@@ -30,8 +31,7 @@ namespace {
 
 std::shared_ptr<AthleteSheet> emptySheet() {
     const Timestamp now = Timestamp::now();
-    return std::make_shared<AthleteSheet>(
-        SheetValues{.id = QStringLiteral("1"), .createdAt = now, .updatedAt = now, .fields = {}});
+    return std::make_shared<AthleteSheet>(SheetValues{.id = QStringLiteral("1"), .createdAt = now, .updatedAt = now, .fields = {}});
 }
 
 // The page in a window of the given width, counting saves.
@@ -39,8 +39,7 @@ struct Editor {
     explicit Editor(int width = 1280, std::shared_ptr<AthleteSheet> sheetToEdit = emptySheet())
         : sheet(std::move(sheetToEdit)) {
         window.resize(width, 900);
-        page = new AthleteFormPage(
-            sheet, [this] { ++saves; }, BrandingSettings(QStringLiteral("Arcieri"), std::nullopt));
+        page = new AthleteFormPage(sheet, [this] { ++saves; }, BrandingSettings(QStringLiteral("Arcieri"), std::nullopt));
         window.setCentralWidget(page);
         window.show();
         QCoreApplication::processEvents();
@@ -61,12 +60,8 @@ void typeInto(FormField* field, const QString& text) {
 TEST(EditorTest, NavigationFollowsTheWindowWidth) {
     for (const auto& [width, rail] : {std::pair{899, false}, std::pair{900, true}, std::pair{1400, true}}) {
         Editor editor(width);
-        EXPECT_EQ(editor.page->findChild<NavigationBar*>(QStringLiteral("navigation-rail"))->isVisible(),
-                  rail)
-            << width;
-        EXPECT_EQ(editor.page->findChild<NavigationBar*>(QStringLiteral("navigation-bar"))->isVisible(),
-                  !rail)
-            << width;
+        EXPECT_EQ(editor.page->findChild<NavigationBar*>(QStringLiteral("navigation-rail"))->isVisible(), rail) << width;
+        EXPECT_EQ(editor.page->findChild<NavigationBar*>(QStringLiteral("navigation-bar"))->isVisible(), !rail) << width;
     }
     // Resizing across the threshold switches at once and keeps the section.
     Editor editor(1000);
@@ -88,9 +83,8 @@ TEST(EditorTest, WidthRulesOfTheSections) {
     // The sections on their own, at exactly the widths of the rules.
     auto sheet = emptySheet();
     const FormContext context{*sheet, [] {}};
-    AssessmentTable table(
-        {QStringLiteral("T"), QStringLiteral("S"), QStringLiteral("R")}, fundamentalsDefinitions(), *sheet,
-        [] {}, new QWidget);
+    AssessmentTable table({QStringLiteral("T"), QStringLiteral("S"), QStringLiteral("R")}, fundamentalsDefinitions(), *sheet,
+                          [] {}, new QWidget);
     table.show();
     for (const auto& [width, compact] : {std::pair{759, true}, std::pair{760, false}}) {
         table.resize(width, 3000);
@@ -101,8 +95,7 @@ TEST(EditorTest, WidthRulesOfTheSections) {
     }
 
     // Personal block: one per line with the photo below under 800, two per line beside it from 800.
-    IdentitySection identity(
-        context, [] {}, [] {});
+    IdentitySection identity(context, [] {}, [] {});
     identity.show();
     QWidget* name = identity.findChild<FormField*>(QStringLiteral("field-nome"));
     QWidget* surname = identity.findChild<FormField*>(QStringLiteral("field-cognome"));
@@ -141,13 +134,11 @@ TEST(EditorTest, WidthRulesOfTheSections) {
 }
 
 TEST(EditorTest, EveryFieldWritesItsKey) {
-    const QStringList identity{
-        "nome",       "cognome",      "dataNascita",     "luogoNascita",    "telefono",
-        "email",      "societa",      "idAtleta",        "tecnico",         "categoria",
-        "annoInizio", "sessioniSett", "oreSett",         "volume",          "obiettivoStagione",
-        "arco",       "flettenti",    "potenzaNominale", "drawWeight",      "allungo",
-        "corda",      "rest",         "mirino",          "stabilizzazione", "frecce",
-        "punte",      "accessori",    "notePreliminari"};
+    const QStringList identity{"nome", "cognome", "dataNascita", "luogoNascita", "telefono", "email", "societa", "idAtleta",
+                               "tecnico", "categoria", "annoInizio", "sessioniSett", "oreSett", "volume",
+                               "obiettivoStagione", "arco", "flettenti", "potenzaNominale", "drawWeight", "allungo",
+                               "corda", "rest", "mirino", "stabilizzazione", "frecce", "punte", "accessori",
+                               "notePreliminari"};
     QStringList execution;
     for (int n = 1; n <= 4; ++n)
         for (const char* suffix : {"Ini", "Target", "Data"})
@@ -194,25 +185,19 @@ TEST(EditorTest, EveryFieldWritesItsKey) {
     typeInto(editor.page->findChild<FormField*>(QStringLiteral("field-stagione")), QStringLiteral("2025"));
     EXPECT_EQ(editor.sheet->f(QStringLiteral("stagione")), QStringLiteral("2025"));
     editor.page->selectSection(4);
-    EXPECT_EQ(editor.page->findChild<FormField*>(QStringLiteral("field-smart2Scadenza"))->label(),
-              QStringLiteral("Scadenza"));
-    EXPECT_EQ(editor.page->findChild<FormField*>(QStringLiteral("field-ver4Prossima"))->label(),
-              QStringLiteral("Prossima verifica"));
-    EXPECT_EQ(editor.page->findChild<FormField*>(QStringLiteral("field-plan3Azione"))->label(),
-              QStringLiteral("Azione / esercizio"));
-    EXPECT_EQ(
-        editor.page->findChild<QLabel*>(QStringLiteral("scale-legend"))->text(),
-        QStringLiteral(
-            "Scala: 1 = critico / non stabile · 2 = debole · 3 = adeguato · 4 = solido · 5 = consolidato.  "
-            "Priorità: A = alta, M = media, B = bassa."));
+    EXPECT_EQ(editor.page->findChild<FormField*>(QStringLiteral("field-smart2Scadenza"))->label(), QStringLiteral("Scadenza"));
+    EXPECT_EQ(editor.page->findChild<FormField*>(QStringLiteral("field-ver4Prossima"))->label(), QStringLiteral("Prossima verifica"));
+    EXPECT_EQ(editor.page->findChild<FormField*>(QStringLiteral("field-plan3Azione"))->label(), QStringLiteral("Azione / esercizio"));
+    EXPECT_EQ(editor.page->findChild<QLabel*>(QStringLiteral("scale-legend"))->text(),
+              QStringLiteral("Scala: 1 = critico / non stabile · 2 = debole · 3 = adeguato · 4 = solido · 5 = consolidato.  "
+                             "Priorità: A = alta, M = media, B = bassa."));
 }
 
 TEST(EditorTest, CheckMarksAreIndependent) {
     Editor editor;
     auto* olympic = editor.page->findChild<QCheckBox*>(QStringLiteral("check-divOlimpico"));
     auto* compound = editor.page->findChild<QCheckBox*>(QStringLiteral("check-divCompound"));
-    EXPECT_EQ(editor.page->findChild<QCheckBox*>(QStringLiteral("check-divTrad"))->text(),
-              QStringLiteral("Tradiz."));
+    EXPECT_EQ(editor.page->findChild<QCheckBox*>(QStringLiteral("check-divTrad"))->text(), QStringLiteral("Tradiz."));
     olympic->click();
     compound->click();
     EXPECT_TRUE(editor.sheet->c(QStringLiteral("divOlimpico")));
@@ -233,11 +218,9 @@ TEST(EditorTest, RowsEditTheirEntryAndFollowSectionSwitches) {
     first->prioritySelector()->setCurrentIndex(2);
     emit first->prioritySelector()->activated(2);
     QTest::keyClicks(first->notesField(), QStringLiteral("nota"));
-    EXPECT_EQ(editor.sheet->a(QStringLiteral("sec2_01")),
-              (AssessmentEntry{3, QStringLiteral("M"), QStringLiteral("nota")}));
+    EXPECT_EQ(editor.sheet->a(QStringLiteral("sec2_01")), (AssessmentEntry{3, QStringLiteral("M"), QStringLiteral("nota")}));
     EXPECT_EQ(table->radar()->values().front(), 3);
-    EXPECT_EQ(editor.page->findChild<QLabel*>(QStringLiteral("editor-title"))->text(),
-              QStringLiteral("DEDUVERE - ARCIERI"));
+    EXPECT_EQ(editor.page->findChild<QLabel*>(QStringLiteral("editor-title"))->text(), QStringLiteral("DEDUVERE - ARCIERI"));
 
     editor.sheet->a(QStringLiteral("sec3_01")).notes = QStringLiteral("esecuzione");
     editor.page->selectSection(2);
@@ -269,8 +252,8 @@ TEST(EditorTest, CompactRowsCarryLabels) {
     for (QLabel* label : table->rows().front()->findChildren<QLabel*>())
         if (!label->isHidden())
             labels << label->text();
-    EXPECT_EQ(labels, (QStringList{"1. Motivazione e qualità dell’impegno in allenamento", "Val. 1–5",
-                                   "Priorità", "Osservazioni / correzioni"}));
+    EXPECT_EQ(labels, (QStringList{"1. Motivazione e qualità dell’impegno in allenamento", "Val. 1–5", "Priorità",
+                                   "Osservazioni / correzioni"}));
     EXPECT_EQ(table->rows().front()->scoreSelector()->width(), 88);
 }
 
@@ -284,8 +267,7 @@ TEST(EditorTest, AutosaveWaitsForAPauseAndClosingSavesAtOnce) {
     EXPECT_EQ(editor->saves, 0);
     EXPECT_TRUE(editor->page->saveTimer().isActive());
     EXPECT_EQ(editor->page->saveTimer().interval(), 450);
-    EXPECT_EQ(editor->page->findChild<QLabel*>(QStringLiteral("editor-athlete"))->text(),
-              QStringLiteral("Mario"));
+    EXPECT_EQ(editor->page->findChild<QLabel*>(QStringLiteral("editor-athlete"))->text(), QStringLiteral("Mario"));
     waitUntil([&] { return editor->saves == 1; }, 2000);
 
     QTest::keyClicks(name->editor(), QStringLiteral("x"));
@@ -329,9 +311,7 @@ TEST(EditorTest, DateFieldShowsOnlyIsoDates) {
     const struct {
         const char* stored;
         const char* shown;
-    } cases[] = {{"2024-03-05", "05/03/2024"},
-                 {"2024-03-05T10:30:00", "05/03/2024"},
-                 {"5/3/2024", "Seleziona data"},
+    } cases[] = {{"2024-03-05", "05/03/2024"}, {"2024-03-05T10:30:00", "05/03/2024"}, {"5/3/2024", "Seleziona data"},
                  {"", "Seleziona data"}};
     for (const auto& c : cases) {
         QString stored = QString::fromLatin1(c.stored);
@@ -348,15 +328,9 @@ namespace {
 
 TEST(EditorTest, PdfActionFailuresAreReportedWhileTheEditorIsShown) {
     struct FailingDialogs : FileDialogService {
-        QCoro::Task<std::optional<QByteArray>> openFile(QString, FileFilter) override {
-            co_return std::nullopt;
-        }
-        QCoro::Task<std::optional<QString>> choosePathToOpen(QString, FileFilter) override {
-            co_return std::nullopt;
-        }
-        QCoro::Task<std::optional<QString>> choosePathToSave(QString, QString) override {
-            co_return std::nullopt;
-        }
+        QCoro::Task<std::optional<QByteArray>> openFile(QString, FileFilter) override { co_return std::nullopt; }
+        QCoro::Task<std::optional<QString>> choosePathToOpen(QString, FileFilter) override { co_return std::nullopt; }
+        QCoro::Task<std::optional<QString>> choosePathToSave(QString, QString) override { co_return std::nullopt; }
         QCoro::Task<std::optional<QString>> saveFile(QString, QString, QByteArray) override {
             throw AppError(QStringLiteral("disco pieno"));
             co_return std::nullopt;
@@ -384,9 +358,7 @@ TEST(EditorTest, PickingADateStoresItInIsoForm) {
     for (const bool accept : {false, true}) {
         QTest::mouseClick(&field, Qt::LeftButton);
         QWidget* picker = nullptr;
-        waitUntil([&] {
-            return (picker = field.findChild<QWidget*>(QStringLiteral("date-picker"))) && picker->isVisible();
-        });
+        waitUntil([&] { return (picker = field.findChild<QWidget*>(QStringLiteral("date-picker"))) && picker->isVisible(); });
         auto* calendar = picker->findChild<QCalendarWidget*>();
         EXPECT_EQ(calendar->selectedDate(), QDate::currentDate()); // nothing shown: today
         EXPECT_EQ(calendar->minimumDate(), QDate(1900, 1, 1));

@@ -1,9 +1,9 @@
 #include "database/app_database.h"
 #include "screens/athlete_card_view.h"
-#include "screens/athlete_form_page.h"
-#include "screens/athlete_sheet_picker.h"
 #include "screens/deduvere_app.h"
 #include "screens/form_fields.h"
+#include "screens/athlete_form_page.h"
+#include "screens/athlete_sheet_picker.h"
 #include "screens/home_athlete_grid.h"
 #include "screens/home_screen.h"
 #include "screens/technician_dialog.h"
@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
+
 #include <gtest/gtest.h>
 
 using namespace deduvere;
@@ -42,30 +43,24 @@ protected:
     }
 
     void storeSheet(const QString& id, const QString& surname, const QString& date) {
-        file.exec(
-            QStringLiteral(
-                "INSERT INTO athlete_sheets (id, created_at, updated_at, author_first_name, "
-                "author_last_name) "
-                "VALUES ('%1', '2025-01-01T10:00:00.000', '2025-01-0%2T10:00:00.000', 'Giulia', 'Ferri');"
-                "INSERT INTO athlete_fields VALUES ('%1', 'cognome', '%3'), ('%1', 'dataScheda', '%4')")
-                .arg(id)
-                .arg(id.right(1))
-                .arg(surname, date));
+        file.exec(QStringLiteral("INSERT INTO athlete_sheets (id, created_at, updated_at, author_first_name, author_last_name) "
+                                 "VALUES ('%1', '2025-01-01T10:00:00.000', '2025-01-0%2T10:00:00.000', 'Giulia', 'Ferri');"
+                                 "INSERT INTO athlete_fields VALUES ('%1', 'cognome', '%3'), ('%1', 'dataScheda', '%4')")
+                      .arg(id)
+                      .arg(id.right(1))
+                      .arg(surname, date));
     }
 
     // A home screen on a page stack, shown once its sheets are loaded.
     HomeScreen& startHome() {
         stack.resize(1000, 700);
-        home = new HomeScreen(
-            stack, ThemeMode::Light, [](ThemeMode) {}, BrandingSettings(), [](BrandingSettings) {}, &stack);
+        home = new HomeScreen(stack, ThemeMode::Light, [](ThemeMode) {}, BrandingSettings(), [](BrandingSettings) {}, &stack);
         stack.addWidget(home);
         stack.show();
         return *home;
     }
 
-    void waitLoaded() {
-        waitUntil([&] { return !home->isLoading(); });
-    }
+    void waitLoaded() { waitUntil([&] { return !home->isLoading(); }); }
 
     AthleteCardView* cards() { return home->findChild<HomeAthleteGrid*>()->cardView(); }
 
@@ -83,8 +78,7 @@ protected:
 };
 
 TEST_F(HomeScreenTest, FirstStartAsksTheTechnicianAndNothingElseClosesTheDialog) {
-    file.exec(QStringLiteral("INSERT INTO athlete_sheets (id, created_at, updated_at) VALUES ('old', "
-                             "'2025-01-01T10:00:00.000', '2025-01-01T10:00:00.000')"));
+    file.exec(QStringLiteral("INSERT INTO athlete_sheets (id, created_at, updated_at) VALUES ('old', '2025-01-01T10:00:00.000', '2025-01-01T10:00:00.000')"));
     startHome();
     auto* dialog = qobject_cast<TechnicianDialog*>(waitForDialog("technician-dialog"));
     ASSERT_NE(dialog, nullptr);
@@ -100,19 +94,16 @@ TEST_F(HomeScreenTest, FirstStartAsksTheTechnicianAndNothingElseClosesTheDialog)
     QCoreApplication::processEvents();
     EXPECT_TRUE(dialog->isVisible());
 
-    QTest::keyClicks(dialog->findChild<QLineEdit*>(QStringLiteral("technician-last-name")),
-                     QStringLiteral(" Ferri "));
+    QTest::keyClicks(dialog->findChild<QLineEdit*>(QStringLiteral("technician-last-name")), QStringLiteral(" Ferri "));
     buttonWithText(dialog, QStringLiteral("Salva"))->click();
     EXPECT_TRUE(dialog->isVisible()); // the name is still missing
     EXPECT_EQ(fields[0]->error(), QString());
-    QTest::keyClicks(dialog->findChild<QLineEdit*>(QStringLiteral("technician-first-name")),
-                     QStringLiteral("  Giulia"));
+    QTest::keyClicks(dialog->findChild<QLineEdit*>(QStringLiteral("technician-first-name")), QStringLiteral("  Giulia"));
     buttonWithText(dialog, QStringLiteral("Salva"))->click();
     waitLoaded();
     EXPECT_EQ(file.rows(QStringLiteral("SELECT setting_key, value FROM settings ORDER BY setting_key")),
               (QStringList{"technician_first_name|Giulia", "technician_last_name|Ferri"}));
-    EXPECT_EQ(count("SELECT author_last_name || ' ' || author_first_name FROM athlete_sheets"),
-              QStringLiteral("Ferri Giulia"));
+    EXPECT_EQ(count("SELECT author_last_name || ' ' || author_first_name FROM athlete_sheets"), QStringLiteral("Ferri Giulia"));
 }
 
 TEST_F(HomeScreenTest, LaterStartsShowTheSheetsDirectly) {
@@ -129,8 +120,7 @@ TEST_F(HomeScreenTest, DeleteDialogTextsAndOutcomes) {
     storeTechnician();
     storeSheet(QStringLiteral("a1"), QStringLiteral("Alone"), QStringLiteral("2025-03-01"));
     for (const char* id : {"b1", "b2", "b3"})
-        storeSheet(QString::fromLatin1(id), QStringLiteral("Bianchi"),
-                   QStringLiteral("2025-03-0%1").arg(id[1]));
+        storeSheet(QString::fromLatin1(id), QStringLiteral("Bianchi"), QStringLiteral("2025-03-0%1").arg(id[1]));
     startHome();
     waitLoaded();
     ASSERT_EQ(cards()->groups().size(), 2u); // Alone, Bianchi
@@ -149,8 +139,7 @@ TEST_F(HomeScreenTest, DeleteDialogTextsAndOutcomes) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.answer);
-        QTest::mouseClick(cards()->viewport(), Qt::LeftButton, {},
-                          cards()->deleteButtonRect(c.card).center());
+        QTest::mouseClick(cards()->viewport(), Qt::LeftButton, {}, cards()->deleteButtonRect(c.card).center());
         QWidget* dialog = waitForDialog("confirm-dialog");
         QStringList texts;
         for (QLabel* label : dialog->findChildren<QLabel*>())
@@ -160,10 +149,8 @@ TEST_F(HomeScreenTest, DeleteDialogTextsAndOutcomes) {
             QTest::keyClick(dialog, Qt::Key_Escape);
         else
             buttonWithText(dialog, QString::fromLatin1(c.answer))->click();
-        waitUntil([&] {
-            return count("SELECT count(*) FROM athlete_sheets") == QString::fromLatin1(c.remaining) &&
-                   !visibleTopLevel(QStringLiteral("confirm-dialog"));
-        });
+        waitUntil([&] { return count("SELECT count(*) FROM athlete_sheets") == QString::fromLatin1(c.remaining) &&
+                               !visibleTopLevel(QStringLiteral("confirm-dialog")); });
         waitUntil([&] { return home->sheets().size() == QString::fromLatin1(c.remaining).toUInt(); });
         EXPECT_EQ(stack.depth(), 1);
     }
@@ -173,8 +160,7 @@ TEST_F(HomeScreenTest, DeleteDialogTextsAndOutcomes) {
 TEST_F(HomeScreenTest, DeletingASheetInThePickerClosesIt) {
     storeTechnician();
     for (const char* id : {"b1", "b2", "b3"})
-        storeSheet(QString::fromLatin1(id), QStringLiteral("Bianchi"),
-                   QStringLiteral("2025-03-0%1").arg(id[1]));
+        storeSheet(QString::fromLatin1(id), QStringLiteral("Bianchi"), QStringLiteral("2025-03-0%1").arg(id[1]));
     startHome();
     waitLoaded();
     QTest::mouseClick(cards()->viewport(), Qt::LeftButton, {}, cards()->cardRect(0).center() + QPoint(0, 30));
@@ -189,8 +175,7 @@ TEST_F(HomeScreenTest, DeletingASheetInThePickerClosesIt) {
     buttonWithText(dialog, QStringLiteral("Elimina"))->click();
     waitUntil([&] { return stack.depth() == 1; });
     waitUntil([&] { return count("SELECT count(*) FROM athlete_sheets") == QStringLiteral("2"); });
-    EXPECT_EQ(count("SELECT group_concat(id) FROM (SELECT id FROM athlete_sheets ORDER BY id)"),
-              QStringLiteral("b1,b3"));
+    EXPECT_EQ(count("SELECT group_concat(id) FROM (SELECT id FROM athlete_sheets ORDER BY id)"), QStringLiteral("b1,b3"));
     ASSERT_EQ(cards()->groups().size(), 1u);
     EXPECT_EQ(cards()->groups()[0].size(), 2u);
 }
@@ -205,19 +190,14 @@ TEST_F(HomeScreenTest, NewSheetIsDatedStampedSavedAndOpenedAndSavedAgainOnClose)
     waitUntil([&] { return stack.depth() == 2; });
     Timestamp::setClockForTesting({});
     EXPECT_NE(qobject_cast<AthleteFormPage*>(stack.top()), nullptr);
-    EXPECT_EQ(
-        file.rows(QStringLiteral("SELECT id, author_first_name, author_last_name FROM athlete_sheets")),
-        QStringList{QString::number(march5.microsecondsSinceEpoch()) + QStringLiteral("|Giulia|Ferri")});
-    EXPECT_EQ(file.rows(QStringLiteral("SELECT field_key, value FROM athlete_fields")),
-              QStringList{"dataScheda|2025-03-05"});
+    EXPECT_EQ(file.rows(QStringLiteral("SELECT id, author_first_name, author_last_name FROM athlete_sheets")),
+              QStringList{QString::number(march5.microsecondsSinceEpoch()) + QStringLiteral("|Giulia|Ferri")});
+    EXPECT_EQ(file.rows(QStringLiteral("SELECT field_key, value FROM athlete_fields")), QStringList{"dataScheda|2025-03-05"});
 
     // An edit made while the editor is open reaches the database when it closes.
     home->sheets().back()->setField(QStringLiteral("cognome"), QStringLiteral("Verdi"));
     stack.pop();
-    waitUntil([&] {
-        return count("SELECT count(*) FROM athlete_fields WHERE field_key = 'cognome'") ==
-               QStringLiteral("1");
-    });
+    waitUntil([&] { return count("SELECT count(*) FROM athlete_fields WHERE field_key = 'cognome'") == QStringLiteral("1"); });
     waitUntil([&] { return cards()->groups().size() == 1u; }); // the home screen rebuilds after the save
     EXPECT_EQ(cards()->groups()[0].front()->displayName(), QStringLiteral("Verdi"));
 }
@@ -225,9 +205,8 @@ TEST_F(HomeScreenTest, NewSheetIsDatedStampedSavedAndOpenedAndSavedAgainOnClose)
 TEST_F(HomeScreenTest, NewSheetFromThePickerCarriesTheAthleteIdentity) {
     storeTechnician();
     storeSheet(QStringLiteral("b1"), QStringLiteral("Bianchi"), QStringLiteral("2024-03-01"));
-    file.exec(QStringLiteral(
-        "INSERT INTO athlete_fields VALUES ('b1', 'telefono', '333'), ('b1', 'stagione', '2024');"
-        "UPDATE athlete_sheets SET photo = X'89504E47' WHERE id = 'b1'"));
+    file.exec(QStringLiteral("INSERT INTO athlete_fields VALUES ('b1', 'telefono', '333'), ('b1', 'stagione', '2024');"
+                             "UPDATE athlete_sheets SET photo = X'89504E47' WHERE id = 'b1'"));
     startHome();
     waitLoaded();
     QTest::mouseClick(cards()->viewport(), Qt::LeftButton, {}, cards()->cardRect(0).center() + QPoint(0, 30));
@@ -296,9 +275,7 @@ TEST_F(HomeScreenTest, BackupActionsReportTheirOutcome) {
     other.close();
     dialogs.openPathAnswers = {notABackup};
     importButton->click();
-    waitUntil([&] {
-        return transientMessage(&stack) == QStringLiteral("Operazione non riuscita: File ZAV non valido");
-    });
+    waitUntil([&] { return transientMessage(&stack) == QStringLiteral("Operazione non riuscita: File ZAV non valido"); });
 
     // One's own backup adds nothing, but the import succeeds and the list is loaded again.
     const SheetList before = home->sheets();
@@ -323,20 +300,17 @@ TEST_F(HomeScreenTest, ClosingTheWindowWithTheEditorOpenKeepsTheLastEdit) {
     AthleteCardView* view = screen->findChild<HomeAthleteGrid*>()->cardView();
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->cardRect(0).center() + QPoint(0, 30));
     Card* sheetCard = nullptr;
-    waitUntil(
-        [&] { return (sheetCard = window->findChild<Card*>(QStringLiteral("sheet-card-s1"))) != nullptr; });
+    waitUntil([&] { return (sheetCard = window->findChild<Card*>(QStringLiteral("sheet-card-s1"))) != nullptr; });
     QTest::mouseClick(sheetCard, Qt::LeftButton, {}, QPoint(20, sheetCard->height() - 10));
     FormField* name = nullptr;
-    waitUntil(
-        [&] { return (name = window->findChild<FormField*>(QStringLiteral("field-nome"))) != nullptr; });
+    waitUntil([&] { return (name = window->findChild<FormField*>(QStringLiteral("field-nome"))) != nullptr; });
     QTest::keyClicks(name->editor(), QStringLiteral("Mario"));
     ASSERT_EQ(screen->sheets().front()->f(QStringLiteral("nome")), QStringLiteral("Mario"));
     ASSERT_EQ(window->findChild<PageStack*>()->depth(), 3);
 
     window->close(); // at once: no autosave has run yet
     AppDatabase::instance().waitForIssuedJobs();
-    EXPECT_EQ(file.scalar(QStringLiteral(
-                  "SELECT value FROM athlete_fields WHERE athlete_id = 's1' AND field_key = 'nome'")),
+    EXPECT_EQ(file.scalar(QStringLiteral("SELECT value FROM athlete_fields WHERE athlete_id = 's1' AND field_key = 'nome'")),
               QStringLiteral("Mario"));
     window.reset();
     drainPendingWork();
