@@ -2,7 +2,9 @@
 
 #include "models/errors.h"
 
+#include <array>
 #include <cstring>
+#include <string_view>
 #include <openssl/evp.h>
 #include <rapidjson/writer.h>
 
@@ -112,20 +114,24 @@ void writeValue(Writer& writer, PieceStream& stream, const SqlCursor& cursor, in
     }
 }
 
+// The Base64 alphabet, as a table: photos run to megabytes of it.
+constexpr std::array<bool, 256> base64Letters = [] {
+    std::array<bool, 256> letters{};
+    for (const unsigned char c : std::string_view("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/"))
+        letters[c] = true;
+    return letters;
+}();
+
 bool isStrictBase64(QByteArrayView text) {
     if (text.size() % 4 != 0)
         return false;
     qsizetype padding = 0;
-    for (const char c : text) {
-        const bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-                            c == '+' || c == '/';
-        if (c == '=') {
-            ++padding;
-        } else if (!letter || padding > 0) {
-            return false;
-        }
-    }
-    return padding <= 2;
+    while (padding < 2 && padding < text.size() && text[text.size() - 1 - padding] == '=')
+        ++padding;
+    bool valid = true;
+    for (const char c : text.first(text.size() - padding))
+        valid &= base64Letters[static_cast<unsigned char>(c)];
+    return valid;
 }
 
 [[noreturn]] void invalidBase64(const QString& column) {
