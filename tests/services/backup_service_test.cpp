@@ -7,6 +7,7 @@
 #include "support/fake_file_dialogs.h"
 #include "support/sqlite_file.h"
 
+#include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
 
@@ -410,6 +411,21 @@ TEST_F(BackupServiceTest, ABytesFieldKeyIsComparedAndStoredAsBytes) {
         QStringList{QStringLiteral("blob|636F676E6F6D65|Rossi")});
     // Not the text key: the sheet has no surname, so one with the surname "Rossi" is another sheet.
     EXPECT_EQ(importPayload(backup(sheetRow("b"), fieldRows("b", "Rossi", ""))), 1);
+}
+
+TEST_F(BackupServiceTest, FileFaultsAreReportedAndLeaveNothingBehind) {
+    // A payload refused early as JSON, whose bytes further on are not UTF-8: the file is read to
+    // its end, and the fault of the file itself is the one reported.
+    const QByteArray lateInvalid = "{\"format\":1,oops" + QByteArray(3 << 20, ' ') + "\"\xff\"}";
+    EXPECT_EQ(importError(codec.encrypt(lateInvalid)), QStringLiteral("Il backup non è testo UTF-8 valido"));
+
+    EXPECT_EQ(errorOf(service.importBackupFile(QStringLiteral("missing.zav"))), QStringLiteral("No such file or directory"));
+
+    QFile plain(QStringLiteral("plain"));
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    EXPECT_NE(errorOf(service.writeBackupFile(QStringLiteral("plain/backup.zav"))), QString());
+    EXPECT_EQ(QDir().entryList({QStringLiteral("*backup*")}, QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
 }
 
 TEST_F(BackupServiceTest, ExportAndImportGoThroughTheFileDialogs) {
