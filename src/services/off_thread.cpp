@@ -4,11 +4,24 @@
 #include <QThreadPool>
 #include <coroutine>
 #include <exception>
+#include <limits>
 #include <memory>
 
 namespace deduvere {
 
 namespace {
+
+// Stages of a stream block on one another (a writer waits for its reader through a bounded
+// queue), so work never waits for a free thread: the pool grows as needed.
+class GrowingPool : public QThreadPool {
+public:
+    GrowingPool() { setMaxThreadCount(std::numeric_limits<int>::max()); }
+};
+
+QThreadPool& pool() {
+    static GrowingPool threads;
+    return threads;
+}
 
 // A context object living in the calling thread, for the completions posted to it.
 QObject& callerContext() {
@@ -28,7 +41,7 @@ public:
 
     void await_suspend(std::coroutine_handle<> caller) {
         QObject* context = &callerContext();
-        QThreadPool::globalInstance()->start([state = state_, context, caller] {
+        pool().start([state = state_, context, caller] {
             try {
                 state->work();
             } catch (...) {
