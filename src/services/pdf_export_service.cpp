@@ -29,7 +29,7 @@ QString registeredFamily(const QString& resource) {
 pdf::Fonts reportFonts() {
     // Registered once; both files carry the family "Noto Sans", told apart by weight.
     static const pdf::Fonts fonts{registeredFamily(u":/fonts/NotoSans-Regular.ttf"_s),
-                                  registeredFamily(u":/fonts/NotoSans-Bold.ttf"_s)};
+                                  registeredFamily(u":/fonts/NotoSans-Bold.ttf"_s), pdf::notoFallbackFamilies()};
     return fonts;
 }
 
@@ -44,7 +44,8 @@ QCoro::Task<QByteArray> PdfExportService::build(AthleteSheet& sheet, std::option
                                        .logoBytes = std::move(logoBytes),
                                        .regularFont = fonts.regularFamily,
                                        .seasonText = sheet.f(sheetkeys::stagione),
-                                       .sheetDateText = sheet.f(sheetkeys::dataScheda)});
+                                       .sheetDateText = sheet.f(sheetkeys::dataScheda),
+                                       .fallbackFonts = fonts.fallbackFamilies});
     std::vector<pdf::Flow> document;
     pdf::addProfilePage(document, theme, sheet);
     pdf::addAssessmentPages(document, theme, sheet);

@@ -26,7 +26,7 @@ void addSection(std::vector<Flow>& document, const PdfDocumentTheme& theme, Athl
         std::vector<BlockPtr> blocks{column(
             {sectionBar(title), spacer(7), assessmentScaleLegend(),
              genericTable({u"AREA / ELEMENTO"_s, u"VAL. 1-5"_s, u"PRIOR."_s, u"OSSERVAZIONI / CORREZIONI"_s}, rows),
-             spacer(7), text(chartTitle, {.size = 10, .bold = true, .alignment = Qt::AlignHCenter}), spacer(3),
+             spacer(7), keptWithNext(text(chartTitle, {.size = 10, .bold = true, .alignment = Qt::AlignHCenter})), spacer(3),
              centred(pdfRadar(scores))},
             true)};
         blocks.insert(blocks.end(), extras.begin(), extras.end());

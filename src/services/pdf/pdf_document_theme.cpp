@@ -8,9 +8,11 @@ namespace deduvere::pdf {
 
 PdfDocumentTheme::PdfDocumentTheme(Inputs inputs)
     : inputs_(std::move(inputs))
-    , fonts_{inputs_.regularFont, inputs_.boldFont} {
-    footerPicture_.loadFromData(inputs_.assetImageBytes);
-}
+    , fonts_{inputs_.regularFont, inputs_.boldFont, inputs_.fallbackFonts}
+    // Decoded once for the band of a one-line footer, so that the PDF holds it once for all pages.
+    , footerPicture_(imageForPdf(inputs_.assetImageBytes,
+                                 QSizeF(a4Portrait.width() - pageMargins.left() - pageMargins.right(),
+                                        lineHeight(7) + pageMargins.bottom()))) {}
 
 BlockPtr PdfDocumentTheme::header() const {
     // Without a logo, or with bytes that are no image, the 38 x 38 space stays empty.
@@ -45,11 +47,7 @@ BlockPtr PdfDocumentTheme::footer(PageInfo page) const {
 
 void PdfDocumentTheme::footerImage(QPainter& painter, const QRectF& footer, const QSizeF& page) const {
     // Fitted in a band as wide as the footer, from its top down to the bottom edge of the page.
-    if (footerPicture_.isNull())
-        return;
-    const QRectF band(footer.left(), footer.top(), footer.width(), page.height() - footer.top());
-    const QSizeF fitted = QSizeF(footerPicture_.size()).scaled(band.size(), Qt::KeepAspectRatio);
-    painter.drawImage(QRectF(band.center() - QPointF(fitted.width() / 2, fitted.height() / 2), fitted), footerPicture_);
+    drawFitted(painter, footerPicture_, QRectF(footer.left(), footer.top(), footer.width(), page.height() - footer.top()));
 }
 
 void PdfDocumentTheme::watermark(QPainter& painter, const QSizeF& page) const {

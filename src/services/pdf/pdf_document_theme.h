@@ -32,6 +32,8 @@ public:
         QString regularFont;
         QString seasonText;
         QString sheetDateText;
+        // Noto families for the characters the two fonts lack.
+        QStringList fallbackFonts;
     };
     explicit PdfDocumentTheme(Inputs inputs);
 
@@ -48,7 +50,6 @@ public:
 private:
     Inputs inputs_;
     Fonts fonts_;
-    // Decoded once, so the PDF holds the picture once for all pages.
     QImage footerPicture_;
 };
 
