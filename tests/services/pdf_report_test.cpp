@@ -8,6 +8,7 @@
 #include "services/print_service.h"
 #include "support/await_task.h"
 #include "support/fake_file_dialogs.h"
+#include "support/poppler.h"
 
 #include <QFile>
 #include <QImage>
@@ -27,31 +28,6 @@ AthleteSheet sheetWith(FieldMap fields, CheckMap checks = {}) {
     const Timestamp now = Timestamp::now();
     return AthleteSheet({.id = QStringLiteral("1"), .createdAt = now, .updatedAt = now, .fields = std::move(fields),
                          .checks = std::move(checks)});
-}
-
-// Runs a poppler tool on the PDF bytes; its standard output.
-QString poppler(const QString& tool, const QByteArray& pdf, QStringList arguments = {}) {
-    QTemporaryDir folder;
-    const QString path = folder.filePath(QStringLiteral("report.pdf"));
-    QFile file(path);
-    file.open(QIODevice::WriteOnly);
-    file.write(pdf);
-    file.close();
-    QProcess process;
-    process.start(tool, arguments << path << (tool == QStringLiteral("pdftotext") ? QStringList{QStringLiteral("-")} : QStringList{}));
-    process.waitForFinished(30000);
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
-
-QString pageText(const QByteArray& pdf, int page) {
-    return poppler(QStringLiteral("pdftotext"), pdf, {QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"), QString::number(page)});
-}
-
-int pageCount(const QByteArray& pdf) {
-    for (const QString& line : poppler(QStringLiteral("pdfinfo"), pdf).split(QLatin1Char('\n')))
-        if (line.startsWith(QStringLiteral("Pages:")))
-            return line.mid(6).trimmed().toInt();
-    return 0;
 }
 
 QByteArray report(AthleteSheet& sheet, std::optional<QByteArray> logo = std::nullopt) {

@@ -140,7 +140,8 @@ private:
         for (size_t r = 0; r < rows_.size(); ++r) {
             for (size_t c = 0; c < rows_[r].size(); ++c) {
                 const BlockPtr& cell = rows_[r][c];
-                natural[c] = std::max(natural[c], std::min(cell->naturalWidth(fonts) + 2 * style_.padding, width));
+                // One long text takes at most half the table, so that the others keep their lines.
+                natural[c] = std::max(natural[c], std::min(cell->naturalWidth(fonts) + 2 * style_.padding, width / 2));
                 const double word = cell->wordWidth(fonts) + 2 * style_.padding;
                 // A header's words are never broken; a longer word in the data only up to an even share.
                 least[c] = std::max(least[c], r < headerRows ? word : std::min(word, evenShare));

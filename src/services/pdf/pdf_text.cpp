@@ -3,6 +3,7 @@
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QMutex>
+#include <QRawFont>
 #include <QTextOption>
 
 #include <algorithm>
@@ -55,15 +56,17 @@ public:
     QMutex mutex;
 
 private:
+    // Asked of the family's own font file: a QFont of a family that lacks a script would answer
+    // for whatever font Qt puts in its place.
     bool covers(const QString& family, char32_t character) {
-        auto metrics = metrics_.find(family);
-        if (metrics == metrics_.end())
-            metrics = metrics_.emplace(family, QFontMetricsF(fontOf(family, 10, false))).first;
-        return metrics->second.inFontUcs4(character);
+        auto raw = fonts_.find(family);
+        if (raw == fonts_.end())
+            raw = fonts_.emplace(family, QRawFont::fromFont(fontOf(family, 10, false))).first;
+        return raw->second.familyName() == family && raw->second.supportsCharacter(character);
     }
 
     std::map<QString, std::unordered_map<char32_t, int>> known_;
-    std::map<QString, QFontMetricsF> metrics_;
+    std::map<QString, QRawFont> fonts_;
 };
 
 Coverage& coverage() {

@@ -1,0 +1,203 @@
+// The report on what coaches really write, checked by where a PDF reader finds each word.
+
+#include "data/assessment_definitions.h"
+#include "services/pdf_export_service.h"
+#include "support/await_task.h"
+#include "support/poppler.h"
+
+#include <QFile>
+#include <QSet>
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+using namespace deduvere;
+using namespace deduvere::test;
+
+namespace {
+
+// A4 less the margins: 38 left and right, 28 above, 32 below.
+const QRectF contentArea(38, 28, 595.275590551181 - 76, 841.8897637795275 - 60);
+
+AthleteSheet sheetWith(FieldMap fields, std::map<QString, QString> notes = {}) {
+    const Timestamp now = Timestamp::now();
+    AthleteSheet sheet({.id = QStringLiteral("1"), .createdAt = now, .updatedAt = now, .fields = std::move(fields)});
+    for (const auto& [id, text] : notes)
+        sheet.a(id).notes = text;
+    return sheet;
+}
+
+QByteArray report(AthleteSheet sheet) { return awaitTask(PdfExportService().build(sheet, std::nullopt)); }
+
+QString words(int count, const QString& stem = QStringLiteral("osservazione")) {
+    QStringList list;
+    for (int i = 0; i < count; ++i)
+        list << stem + QString::number(i);
+    return list.join(QLatin1Char(' '));
+}
+
+QString longUrl() {
+    QString url = QStringLiteral("https://www.esempio-federazione-arcieri.it/documenti/");
+    while (url.size() < 250)
+        url += QStringLiteral("cartella-tecnica-");
+    return url.left(250);
+}
+
+// The watermark stands in the left margin by design.
+bool isWatermark(const Word& word) { return word.text == QStringLiteral("DEDUVERE") && word.box.right() < contentArea.left(); }
+
+// Boxes are as tall as the font's ascent and descent (1.36 em) while lines are 1.2 em apart, so
+// the boxes of two lines touch by a sliver; words overlap when they share more than that.
+bool overlap(const QRectF& a, const QRectF& b) {
+    const QRectF common = a.intersected(b);
+    return common.width() > 0.5 && common.height() > 0.2 * std::min(a.height(), b.height());
+}
+
+// Nothing outside the content area, nothing over the footer, no two words on each other.
+void expectSoundGeometry(const std::vector<Word>& all, const QString& footerText) {
+    QSet<QString> footerWords;
+    for (const QString& word : footerText.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        footerWords << word;
+    std::map<int, std::vector<const Word*>> byPage;
+    std::map<int, double> footerTop;
+    for (const Word& word : all) {
+        if (isWatermark(word))
+            continue;
+        byPage[word.page].push_back(&word);
+        if (word.text == QStringLiteral("Pagina"))
+            footerTop[word.page] = word.box.top();
+    }
+    for (const auto& [page, list] : byPage) {
+        ASSERT_TRUE(footerTop.contains(page)) << "page " << page << " has no footer";
+        const double top = footerTop[page];
+        for (const Word* word : list) {
+            const std::string where = QStringLiteral("page %1, \"%2\" at %3,%4-%5,%6")
+                                          .arg(page)
+                                          .arg(word->text)
+                                          .arg(word->box.left())
+                                          .arg(word->box.top())
+                                          .arg(word->box.right())
+                                          .arg(word->box.bottom())
+                                          .toStdString();
+            // A line's box reaches 0.08 em past the line's own space: a point at the report's sizes.
+            EXPECT_TRUE(contentArea.adjusted(-0.5, -1, 0.5, 1).contains(word->box)) << "outside the content area: " << where;
+            if (word->box.top() >= top - 0.5) {
+                const bool pageNumber = word->text.toInt() > 0 || word->text == QStringLiteral("/");
+                EXPECT_TRUE(footerWords.contains(word->text) || pageNumber) << "in the footer: " << where;
+            } else {
+                EXPECT_LE(word->box.bottom(), top + 1.5) << "over the footer: " << where;
+            }
+        }
+        for (size_t i = 0; i < list.size(); ++i)
+            for (size_t j = i + 1; j < list.size(); ++j)
+                EXPECT_FALSE(overlap(list[i]->box, list[j]->box))
+                    << "page " << page << ": \"" << list[i]->text.toStdString() << "\" overlaps \"" << list[j]->text.toStdString() << "\"";
+    }
+}
+
+// A table's header words stand at the same x on every page the table runs over; how many repeated
+// header words were compared.
+int expectSameColumnsOnEveryPart(const std::vector<Word>& all) {
+    const QSet<QString> headerWords{QStringLiteral("ELEMENTO"), QStringLiteral("VAL."), QStringLiteral("PRIOR."),
+                                    QStringLiteral("OSSERVAZIONI"), QStringLiteral("INDICATORE"), QStringLiteral("TARGET"),
+                                    QStringLiteral("MISURA"), QStringLiteral("FOCUS"),
+                                    QStringLiteral("PROSSIMA")};
+    QString section;
+    std::map<std::pair<QString, QString>, double> firstX;
+    int parts = 0;
+    for (const Word& word : all) {
+        if (word.text.size() == 2 && word.text.endsWith(QLatin1Char('.')) && word.text[0].isDigit() && word.box.height() > 13)
+            section = word.text; // a section bar: "2.", "3.", ...
+        if (!headerWords.contains(word.text))
+            continue;
+        const auto key = std::pair{section, word.text};
+        if (!firstX.contains(key)) {
+            firstX[key] = word.box.left();
+            continue;
+        }
+        ++parts;
+        EXPECT_NEAR(word.box.left(), firstX[key], 0.05) << word.text.toStdString() << " on page " << word.page;
+    }
+    return parts;
+}
+
+// The page of the first place where the words of text follow each other.
+int pageOf(const std::vector<Word>& all, const QString& text) {
+    const QStringList wanted = text.split(QLatin1Char(' '));
+    for (size_t i = 0; i + static_cast<size_t>(wanted.size()) <= all.size(); ++i) {
+        bool match = true;
+        for (qsizetype k = 0; k < wanted.size() && match; ++k)
+            match = all[i + static_cast<size_t>(k)].text == wanted[k];
+        if (match)
+            return all[i].page;
+    }
+    return 0;
+}
+
+struct Hostile {
+    const char* name;
+    AthleteSheet sheet;
+    // A label and the first word of its text, which must share a page.
+    std::vector<std::pair<QString, QString>> together;
+    bool tableOverPages = false;
+};
+
+std::vector<Hostile> hostileSheets() {
+    // Indented as coaches indent: four blanks, eight, none.
+    auto lines = [](const QString& stem, int count) {
+        QString text;
+        for (int i = 1; i <= count; ++i)
+            text += QStringLiteral("%1%2%3 della nota\n").arg(QString(i % 3 * 4, QLatin1Char(' ')), stem).arg(i);
+        return text;
+    };
+    auto longNote = [](const QString& stem) {
+        QString note;
+        while (note.size() < 8000)
+            note += QStringLiteral("%1%2 sulla postura, la trazione e lo sgancio osservati in allenamento. ").arg(stem).arg(note.size());
+        return note;
+    };
+    return {
+        {"observation of 70 words", sheetWith({}, {{QStringLiteral("sec2_01"), words(70)}}), {}},
+        {"notes of 8,000 characters",
+         sheetWith({{QStringLiteral("notePreliminari"), longNote(QStringLiteral("Appunto"))},
+                    {QStringLiteral("sec2Errori"), longNote(QStringLiteral("Errore"))}}),
+         {{QStringLiteral("sotto osservazione"), QStringLiteral("Appunto0")}, {QStringLiteral("verifica video"), QStringLiteral("Errore0")}}},
+        {"a URL of 250 characters",
+         sheetWith({{QStringLiteral("email"), longUrl()}, {QStringLiteral("plan1Obiettivo"), longUrl()},
+                    {QStringLiteral("smart2Note"), longUrl()}, {QStringLiteral("met1Target"), longUrl()}},
+                   {{QStringLiteral("sec2_02"), longUrl()}}),
+         {}},
+        {"notes of 200 lines",
+         sheetWith({{QStringLiteral("mentalPrima"), lines(QStringLiteral("riga"), 200)},
+                    {QStringLiteral("noteFinali"), lines(QStringLiteral("finale"), 200)}},
+                   {{QStringLiteral("sec4_01"), lines(QStringLiteral("linea"), 120)}}),
+         {{QStringLiteral("PRIMA DELLA GARA"), QStringLiteral("riga1")}, {QStringLiteral("feedback atleta"), QStringLiteral("finale1")}},
+         true},
+        {"non-Latin names",
+         sheetWith({{QStringLiteral("nome"), QStringLiteral("王明")}, {QStringLiteral("cognome"), QStringLiteral("محمد")},
+                    {QStringLiteral("luogoNascita"), QStringLiteral("Θεσσαλονίκη")}, {QStringLiteral("societa"), QStringLiteral("Москва")},
+                    {QStringLiteral("tecnico"), QStringLiteral("अनुज शर्मा")}}),
+         {}},
+    };
+}
+
+TEST(PdfLayoutTest, HostileSheetsKeepEveryWordInItsPlace) {
+    for (Hostile& hostile : hostileSheets()) {
+        SCOPED_TRACE(hostile.name);
+        const QByteArray pdf = report(hostile.sheet);
+        const std::vector<Word> all = test::words(pdf);
+        ASSERT_FALSE(all.empty());
+        expectSoundGeometry(all, QStringLiteral("Pagina"));
+        const int repeatedHeaders = expectSameColumnsOnEveryPart(all);
+        if (hostile.tableOverPages) {
+            EXPECT_GT(repeatedHeaders, 0);
+        }
+        for (const auto& [label, first] : hostile.together) {
+            EXPECT_GT(pageOf(all, first), 0) << first.toStdString();
+            EXPECT_EQ(pageOf(all, label), pageOf(all, first)) << label.toStdString() << " / " << first.toStdString();
+        }
+    }
+}
+
+} // namespace
