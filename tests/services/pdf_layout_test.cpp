@@ -201,3 +201,100 @@ TEST(PdfLayoutTest, HostileSheetsKeepEveryWordInItsPlace) {
 }
 
 } // namespace
+
+namespace {
+
+AthleteSheet realisticProfile() {
+    return sheetWith({
+        {QStringLiteral("stagione"), QStringLiteral("2025/2026")},
+        {QStringLiteral("dataScheda"), QStringLiteral("2025-10-04")},
+        {QStringLiteral("nome"), QStringLiteral("Maria Giovanna")},
+        {QStringLiteral("cognome"), QStringLiteral("Dell’Acqua Ferraris")},
+        {QStringLiteral("dataNascita"), QStringLiteral("12/05/2009")},
+        {QStringLiteral("luogoNascita"), QStringLiteral("Reggio nell’Emilia (RE)")},
+        {QStringLiteral("telefono"), QStringLiteral("+39 347 123 4567")},
+        {QStringLiteral("email"), QStringLiteral("maria.giovanna.dellacqua@arcieri-reggiani.example.it")},
+        {QStringLiteral("societa"), QStringLiteral("A.S.D. Compagnia Arcieri Reggiani")},
+        {QStringLiteral("idAtleta"), QStringLiteral("FITARCO 123456")},
+        {QStringLiteral("tecnico"), QStringLiteral("Luca Bianchi")},
+        {QStringLiteral("categoria"), QStringLiteral("Allieve femminile")},
+        {QStringLiteral("annoInizio"), QStringLiteral("2018")},
+        {QStringLiteral("sessioniSett"), QStringLiteral("4")},
+        {QStringLiteral("oreSett"), QStringLiteral("8")},
+        {QStringLiteral("volume"), QStringLiteral("600-700 frecce, di più nei mesi di gara")},
+        {QStringLiteral("obiettivoStagione"), QStringLiteral("Qualificazione ai campionati italiani indoor e miglioramento della media oltre 560")},
+        {QStringLiteral("arco"), QStringLiteral("Hoyt Formula Xi 25\", impugnatura media")},
+        {QStringLiteral("flettenti"), QStringLiteral("Uukha VX+ 68\" 30 lb, tiller 3 mm")},
+        {QStringLiteral("potenzaNominale"), QStringLiteral("30 lb")},
+        {QStringLiteral("drawWeight"), QStringLiteral("31,5 lb al punto di ancoraggio")},
+        {QStringLiteral("allungo"), QStringLiteral("27,5\"")},
+        {QStringLiteral("corda"), QStringLiteral("8125G, 16 fili, nocking point +6 mm")},
+        {QStringLiteral("rest"), QStringLiteral("Shibuya Ultima, rest magnetico AAE")},
+        {QStringLiteral("mirino"), QStringLiteral("Shibuya Ultima RC II, diottra 0,5")},
+        {QStringLiteral("stabilizzazione"), QStringLiteral("centrale 30\", laterali 12\", V-bar 40°, 2 pesi da 1 oz")},
+        {QStringLiteral("frecce"), QStringLiteral("Easton X10 ProTour 570, 28,25\"")},
+        {QStringLiteral("punte"), QStringLiteral("punte 120 gr, cocche pin, alette Spin Wing 1,75\"")},
+        {QStringLiteral("accessori"), QStringLiteral("patella AAE Elite, clicker Beiter")},
+        {QStringLiteral("notePreliminari"),
+         QStringLiteral("Lieve dolore alla spalla sinistra dopo sessioni lunghe: ridurre il volume del 20 % finché il "
+                        "fisioterapista non dà il via libera. Tende a contrarre la mano dell’arco nelle frecce decisive; "
+                        "verificare con video laterale e frontale ogni due settimane. Allergia alle punture d’insetto: "
+                        "portare sempre l’autoiniettore alle gare all’aperto.")},
+    });
+}
+
+TEST(PdfLayoutTest, AnEmptySheetTakesFivePagesAndAFilledProfileOne) {
+    EXPECT_EQ(pageCount(report(sheetWith({}))), 5);
+    const QByteArray filled = report(realisticProfile());
+    EXPECT_EQ(pageCount(filled), 5);
+    EXPECT_TRUE(pageText(filled, 1).contains(QStringLiteral("autoiniettore"))); // the notes box too
+    EXPECT_TRUE(pageText(filled, 2).contains(QStringLiteral("2. ANALISI TECNICA")));
+}
+
+TEST(PdfLayoutTest, TextLayerHoldsPlainLetters) {
+    const QByteArray pdf = report(sheetWith({{QStringLiteral("notePreliminari"), QStringLiteral("affiancato fluido efficace")}}));
+    const QString text = allText(pdf);
+    for (const char* word : {"Profilo", "verifiche", "affiancato", "fluido", "efficace", "Flettenti"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(word))) << word;
+    for (char16_t ligature = 0xFB00; ligature <= 0xFB06; ++ligature)
+        EXPECT_FALSE(text.contains(QChar(ligature))) << "ligature U+" << std::hex << int(ligature);
+}
+
+// Each label of the profile stands on one line: laid out at its own width, a text never wraps.
+TEST(PdfLayoutTest, LabelsAtTheirNaturalWidthStayOnOneLine) {
+    const std::vector<Word> all = test::words(report(realisticProfile()));
+    for (const char* label : {"Flettenti / Cam / Modello", "Potenza alle dita / Draw weight", "Frecce: asta / spine / lunghezza",
+                              "Volume medio - frecce / settimana", "Obiettivo principale della stagione",
+                              "Patella / Sgancio / Accessori", "Corda / Cavi / Nocking point", "N. tessera / ID atleta"}) {
+        const QStringList wanted = QString::fromUtf8(label).split(QLatin1Char(' '));
+        bool found = false;
+        for (size_t i = 0; i + static_cast<size_t>(wanted.size()) <= all.size() && !found; ++i) {
+            found = true;
+            for (qsizetype k = 0; k < wanted.size() && found; ++k)
+                found = all[i + static_cast<size_t>(k)].text == wanted[k] &&
+                        std::abs(all[i + static_cast<size_t>(k)].box.top() - all[i].box.top()) < 0.5;
+        }
+        EXPECT_TRUE(found) << label << " is not on one line";
+    }
+}
+
+TEST(PdfLayoutTest, BlanksAreKeptAsTyped) {
+    QString indented;
+    for (int i = 0; i < 3; ++i)
+        indented += QString(i * 4, QLatin1Char(' ')) + QStringLiteral("livello%1\n").arg(i);
+    const std::vector<Word> all = test::words(report(sheetWith({{QStringLiteral("sec3Azioni"), indented}})));
+    auto box = [&](const QString& text) {
+        for (const Word& word : all)
+            if (word.text == text)
+                return word.box;
+        ADD_FAILURE() << text.toStdString() << " not found";
+        return QRectF();
+    };
+    // The empty frequency starts with its blank: " sessioni/sett. · ore" under its label.
+    EXPECT_GT(box(QStringLiteral("sessioni/sett.")).left() - box(QStringLiteral("Frequenza")).left(), 1.5);
+    const double space = QFontMetricsF(reportFonts().font(8, false)).horizontalAdvance(QLatin1Char(' '));
+    EXPECT_NEAR(box(QStringLiteral("livello1")).left() - box(QStringLiteral("livello0")).left(), 4 * space, 0.5);
+    EXPECT_NEAR(box(QStringLiteral("livello2")).left() - box(QStringLiteral("livello0")).left(), 8 * space, 0.5);
+}
+
+} // namespace

@@ -50,6 +50,9 @@ TEST(PdfReportTest, FileNames) {
         {"", "", "", "Cognome_Nome_Sxxxx.pdf"},
         {"???", "_Mario_", "S", "Cognome_Mario_Sxxxx.pdf"},
         {"D'Angelo", "Nicolò", "2025", "D'Angelo_Nicolò_S2025.pdf"},
+        // No-break (U+00A0), ideographic (U+3000) and narrow no-break (U+202F) spaces are spaces too.
+        {"De\u00A0Luca", "Anna\u3000Maria", "S\u00A02025", "De_Luca_Anna_Maria_S2025.pdf"},
+        {"\u00A0Rossi\u202F", "\u3000Mario", "2024\u00A0/\u00A02025", "Rossi_Mario_S2024_2025.pdf"},
     };
     for (const auto& c : cases) {
         const AthleteSheet sheet = sheetWith({{QStringLiteral("cognome"), QString::fromUtf8(c.surname)},
