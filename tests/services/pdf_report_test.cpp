@@ -1,3 +1,4 @@
+#include "data/assessment_definitions.h"
 #include "models/errors.h"
 #include "services/pdf/pdf_components.h"
 #include "services/pdf/pdf_file_name.h"
@@ -10,12 +11,14 @@
 #include "support/fake_file_dialogs.h"
 #include "support/poppler.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <QPicture>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -203,6 +206,68 @@ TEST(PdfReportTest, SaveAndPrintGoThroughTheirServices) {
     awaitTask(output.printPdf(sheet, std::nullopt));
     EXPECT_EQ(printed.jobName, QStringLiteral("Verdi_Mario_S2025.pdf"));
     EXPECT_TRUE(pageText(printed.pdf, 1).contains(QStringLiteral("Verdi")));
+}
+
+} // namespace
+
+namespace {
+
+// A photo-like logo of 3200 x 2400: colour ramps with grain, megabytes as PNG.
+QByteArray bigLogo() {
+    QImage image(3200, 2400, QImage::Format_RGB32);
+    quint32 seed = 7;
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            seed = seed * 1664525u + 1013904223u;
+            const int grain = static_cast<int>(seed >> 28);
+            line[x] = qRgb((x / 13 + grain) & 0xFF, (y / 10 + grain) & 0xFF, ((x + y) / 23) & 0xFF);
+        }
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG", 100); // least compression: quick to make, still megabytes
+    return bytes;
+}
+
+TEST(PdfReportTest, PicturesAreEmbeddedAtPrintResolutionAndWithoutLoss) {
+    const QByteArray logo = bigLogo();
+    ASSERT_GT(logo.size(), 4'000'000);
+    AthleteSheet sheet = sheetWith({});
+    const QByteArray pdf = report(sheet, logo);
+    EXPECT_LT(pdf.size(), 200 * 1024);
+    // page num type width height color comp bpc enc interp object ID x-ppi y-ppi size ratio
+    const QStringList lines = poppler(QStringLiteral("pdfimages"), pdf, {QStringLiteral("-list")}).split(QLatin1Char('\n'));
+    int images = 0;
+    for (const QString& line : lines.mid(2)) {
+        const QStringList columns = line.simplified().split(QLatin1Char(' '));
+        if (columns.size() < 14)
+            continue;
+        ++images;
+        EXPECT_NE(columns[9], QStringLiteral("jpeg")) << line.toStdString();
+        EXPECT_LE(columns[12].toInt(), 301) << line.toStdString();
+        EXPECT_LE(columns[13].toInt(), 301) << line.toStdString();
+    }
+    EXPECT_GE(images, 10); // logo and footer picture on each of five pages
+}
+
+TEST(PdfReportTest, TheReportIsBuiltOffTheCallersThread) {
+    QString notes;
+    for (int i = 0; i < 2000; ++i)
+        notes += QStringLiteral("parola%1 ").arg(i);
+    AthleteSheet sheet = sheetWith({{QStringLiteral("notePreliminari"), notes}, {QStringLiteral("noteFinali"), notes}});
+    QCoro::Task<QByteArray> task = PdfExportService().build(sheet, std::nullopt);
+    EXPECT_FALSE(task.isReady()); // nothing of the work ran on this thread before it returned
+    sheet.setField(QStringLiteral("noteFinali"), QString()); // the coach goes on editing meanwhile
+    int ticks = 0;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+    timer.start(1);
+    const QByteArray pdf = awaitTask(std::move(task));
+    EXPECT_GT(ticks, 0); // the event loop ran while the report was laid out
+    EXPECT_TRUE(allText(pdf).contains(QStringLiteral("parola1999")));
+    EXPECT_EQ(sheet.assessments().size(), allAssessmentDefinitions().size());
 }
 
 } // namespace
