@@ -141,6 +141,7 @@ struct Hostile {
     // A label and the first word of its text, which must share a page.
     std::vector<std::pair<QString, QString>> together;
     bool tableOverPages = false;
+    QStringList texts = {};
 };
 
 std::vector<Hostile> hostileSheets() {
@@ -176,9 +177,11 @@ std::vector<Hostile> hostileSheets() {
          true},
         {"non-Latin names",
          sheetWith({{QStringLiteral("nome"), QStringLiteral("王明")}, {QStringLiteral("cognome"), QStringLiteral("محمد")},
-                    {QStringLiteral("luogoNascita"), QStringLiteral("Θεσσαλονίκη")}, {QStringLiteral("societa"), QStringLiteral("Москва")},
+                    {QStringLiteral("luogoNascita"), QStringLiteral("Θεσσαλονίκη")}, {QStringLiteral("societa"), QStringLiteral("Москва ✓ ☃")},
                     {QStringLiteral("tecnico"), QStringLiteral("अनुज शर्मा")}}),
-         {}},
+         {},
+         false,
+         {QStringLiteral("王明"), QStringLiteral("Θεσσαλονίκη"), QStringLiteral("Москва")}},
     };
 }
 
@@ -193,6 +196,13 @@ TEST(PdfLayoutTest, HostileSheetsKeepEveryWordInItsPlace) {
         if (hostile.tableOverPages) {
             EXPECT_GT(repeatedHeaders, 0);
         }
+        // Every character comes from a Noto family: what Noto Sans lacks too.
+        const QStringList fonts = poppler(QStringLiteral("pdffonts"), pdf).split(QLatin1Char('\n'), Qt::SkipEmptyParts).mid(2);
+        for (const QString& font : fonts)
+            EXPECT_TRUE(font.startsWith(QStringLiteral("Noto"))) << font.toStdString();
+        const QString text = allText(pdf);
+        for (const QString& expected : hostile.texts)
+            EXPECT_TRUE(text.contains(expected)) << expected.toStdString();
         for (const auto& [label, first] : hostile.together) {
             EXPECT_GT(pageOf(all, first), 0) << first.toStdString();
             EXPECT_EQ(pageOf(all, label), pageOf(all, first)) << label.toStdString() << " / " << first.toStdString();
