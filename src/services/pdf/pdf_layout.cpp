@@ -34,7 +34,7 @@ public:
     }
 
     double wordWidth(const Fonts& fonts) const override {
-        return std::ceil(longestWord(content_, fonts.font(style_.size, style_.bold))) + 1;
+        return std::ceil(natural(fonts).longestWord()) + 0.5;
     }
 
     double height(const Fonts& fonts, double width) const override {

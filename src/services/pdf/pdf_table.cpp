@@ -137,19 +137,35 @@ private:
         const double evenShare = width / static_cast<double>(columns_);
         std::vector<double> natural(columns_, 0);
         std::vector<double> least(columns_, 0);
+        std::vector<std::vector<std::pair<double, const Block*>>> cellsByWidth(columns_);
         for (size_t r = 0; r < rows_.size(); ++r) {
             for (size_t c = 0; c < rows_[r].size(); ++c) {
-                const BlockPtr& cell = rows_[r][c];
+                const Block& cell = *rows_[r][c];
+                const double cellNatural = cell.naturalWidth(fonts) + 2 * style_.padding;
                 // One long text takes at most half the table, so that the others keep their lines.
-                natural[c] = std::max(natural[c], std::min(cell->naturalWidth(fonts) + 2 * style_.padding, width / 2));
-                const double word = cell->wordWidth(fonts) + 2 * style_.padding;
-                // A header's words are never broken; a longer word in the data only up to an even share.
-                least[c] = std::max(least[c], r < headerRows ? word : std::min(word, evenShare));
+                natural[c] = std::max(natural[c], std::min(cellNatural, width / 2));
+                // A header's words are never broken.
+                if (r < headerRows)
+                    least[c] = std::max(least[c], cell.wordWidth(fonts) + 2 * style_.padding);
+                else
+                    cellsByWidth[c].push_back({cellNatural, &cell});
             }
         }
-        for (size_t c = 0; c < columns_; ++c)
-            if (natural[c] <= evenShare)
+        for (size_t c = 0; c < columns_; ++c) {
+            if (natural[c] <= evenShare) {
                 least[c] = natural[c]; // a narrow column keeps its texts on one line
+                continue;
+            }
+            // A longer word in the data is kept whole up to an even share. No word is wider than its
+            // text, so the narrower texts need no measuring once one of them is reached.
+            auto& cells = cellsByWidth[c];
+            std::sort(cells.begin(), cells.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+            for (const auto& [cellNatural, cell] : cells) {
+                if (cellNatural <= least[c])
+                    break;
+                least[c] = std::max(least[c], std::min(cell->wordWidth(fonts) + 2 * style_.padding, evenShare));
+            }
+        }
         const double naturalTotal = std::accumulate(natural.begin(), natural.end(), 0.0);
         const double leastTotal = std::accumulate(least.begin(), least.end(), 0.0);
         std::vector<double> widths(columns_);

@@ -7,7 +7,9 @@
 #include <QTextOption>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
+#include <tuple>
 #include <unordered_map>
 
 using namespace Qt::StringLiterals;
@@ -16,11 +18,11 @@ namespace deduvere::pdf {
 
 namespace {
 
-QFont fontOf(const QString& family, double points, bool bold) {
+QFont makeFont(const QString& family, int pixels, bool bold) {
     QFont font(family);
     // Pixel sizes measure the same on every device; the report is painted at 72 dots per inch,
     // where a pixel is a point.
-    font.setPixelSize(qRound(points));
+    font.setPixelSize(pixels);
     font.setBold(bold);
     font.setHintingPreference(QFont::PreferNoHinting);
     font.setKerning(true);
@@ -31,6 +33,16 @@ QFont fontOf(const QString& family, double points, bool bold) {
     // letters in the PDF's text, so the report can be searched and copied.
     font.setLetterSpacing(QFont::PercentageSpacing, 100);
     return font;
+}
+
+QFont fontOf(const QString& family, double points, bool bold) {
+    // Qt keeps its font engines per thread; a font made once per thread finds its engine at once.
+    thread_local std::map<std::tuple<QString, int, bool>, QFont> made;
+    const auto key = std::tuple{family, qRound(points), bold};
+    auto found = made.find(key);
+    if (found == made.end())
+        found = made.emplace(key, makeFont(family, qRound(points), bold)).first;
+    return found->second;
 }
 
 // Which font of the list (0: the main one) draws each character; remembered per character.
@@ -148,6 +160,7 @@ LaidText::LaidText(const QString& content, const Fonts& fonts, double points, bo
         }
         auto layout = std::make_unique<QTextLayout>(paragraph, font);
         layout->setTextOption(option);
+        layout->setCacheEnabled(true); // drawing then reuses the shaping done for the layout
         layout->setFormats(fallbackRanges(paragraph, fonts, points, bold));
         layout->beginLayout();
         for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine()) {
@@ -177,15 +190,23 @@ void LaidText::draw(QPainter& painter, QPointF topLeft, double boxWidth, Qt::Ali
     }
 }
 
-double longestWord(const QString& content, const QFont& font) {
-    const QFontMetricsF metrics(font);
+double LaidText::longestWord() const {
     double widest = 0;
-    qsizetype start = 0;
-    for (qsizetype i = 0; i <= content.size(); ++i) {
-        if (i == content.size() || content[i].isSpace()) {
-            if (i > start)
-                widest = std::max(widest, metrics.horizontalAdvance(content.mid(start, i - start)));
-            start = i + 1;
+    for (const std::unique_ptr<QTextLayout>& layout : paragraphs_) {
+        if (!layout)
+            continue;
+        const QString& text = layout->text();
+        for (int l = 0; l < layout->lineCount(); ++l) {
+            const QTextLine line = layout->lineAt(l);
+            int start = line.textStart();
+            const int end = line.textStart() + line.textLength();
+            for (int i = start; i <= end; ++i) {
+                if (i < end && !text[i].isSpace())
+                    continue;
+                if (i > start)
+                    widest = std::max(widest, std::abs(line.cursorToX(i) - line.cursorToX(start)));
+                start = i + 1;
+            }
         }
     }
     return widest;

@@ -39,6 +39,8 @@ public:
     int lineCount() const { return static_cast<int>(lines_.size()); }
     // The widest line, trailing blanks excluded.
     double width() const { return width_; }
+    // The widest run of characters without a blank.
+    double longestWord() const;
     // Lines [from, to) with their first line's top at topLeft.y().
     void draw(QPainter& painter, QPointF topLeft, double boxWidth, Qt::Alignment alignment, int from, int to) const;
 
@@ -53,8 +55,5 @@ private:
     double points_;
     double baseline_;
 };
-
-// The widest run of characters without a blank, in points.
-double longestWord(const QString& content, const QFont& font);
 
 } // namespace deduvere::pdf
