@@ -3,9 +3,9 @@
 #include "data/assessment_definitions.h"
 #include "data/sheet_vocabulary.h"
 #include "models/errors.h"
+#include "services/off_thread.h"
 #include "services/pdf/pdf_assessment_page.h"
 #include "services/pdf/pdf_profile_page.h"
-#include "services/off_thread.h"
 #include "services/pdf/pdf_work_plan_page.h"
 
 #include <QFile>
@@ -23,7 +23,8 @@ QString registeredFamily(const QString& resource) {
         return QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
     const int id = QFontDatabase::addApplicationFontFromData(file.readAll());
     const QStringList families = QFontDatabase::applicationFontFamilies(id);
-    return families.isEmpty() ? QFontDatabase::systemFont(QFontDatabase::GeneralFont).family() : families.front();
+    return families.isEmpty() ? QFontDatabase::systemFont(QFontDatabase::GeneralFont).family()
+                              : families.front();
 }
 
 } // namespace
@@ -31,7 +32,8 @@ QString registeredFamily(const QString& resource) {
 pdf::Fonts reportFonts() {
     // Registered once; both files carry the family "Noto Sans", told apart by weight.
     static const pdf::Fonts fonts{registeredFamily(u":/fonts/NotoSans-Regular.ttf"_s),
-                                  registeredFamily(u":/fonts/NotoSans-Bold.ttf"_s), pdf::notoFallbackFamilies()};
+                                  registeredFamily(u":/fonts/NotoSans-Bold.ttf"_s),
+                                  pdf::notoFallbackFamilies()};
     return fonts;
 }
 

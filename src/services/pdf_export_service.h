@@ -5,7 +5,6 @@
 
 #include <QByteArray>
 #include <QCoro/QCoroTask>
-
 #include <optional>
 
 namespace deduvere {

@@ -19,7 +19,6 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
-
 #include <gtest/gtest.h>
 
 using namespace deduvere;
@@ -29,7 +28,10 @@ namespace {
 
 AthleteSheet sheetWith(FieldMap fields, CheckMap checks = {}) {
     const Timestamp now = Timestamp::now();
-    return AthleteSheet({.id = QStringLiteral("1"), .createdAt = now, .updatedAt = now, .fields = std::move(fields),
+    return AthleteSheet({.id = QStringLiteral("1"),
+                         .createdAt = now,
+                         .updatedAt = now,
+                         .fields = std::move(fields),
                          .checks = std::move(checks)});
 }
 
@@ -70,10 +72,13 @@ TEST(PdfReportTest, FooterTextCombinations) {
         const char* date;
         const char* note;
         const char* footer;
-    } cases[] = {{"", "", ""}, {"2025-03-05", "", "Data scheda: 2025-03-05"}, {"", "Nota", "Nota"},
+    } cases[] = {{"", "", ""},
+                 {"2025-03-05", "", "Data scheda: 2025-03-05"},
+                 {"", "Nota", "Nota"},
                  {"2025-03-05", "Nota", "Data scheda: 2025-03-05 · Nota"}};
     for (const auto& c : cases) {
-        const pdf::PdfDocumentTheme theme({.footerNote = QString::fromUtf8(c.note), .sheetDateText = QString::fromUtf8(c.date)});
+        const pdf::PdfDocumentTheme theme(
+            {.footerNote = QString::fromUtf8(c.note), .sheetDateText = QString::fromUtf8(c.date)});
         EXPECT_EQ(theme.footerText(), QString::fromUtf8(c.footer));
     }
 }
@@ -81,8 +86,10 @@ TEST(PdfReportTest, FooterTextCombinations) {
 TEST(PdfReportTest, CheckedListsMarkedOptionsInListOrder) {
     const QStringList options{QStringLiteral("manoDx:Mano DX"), QStringLiteral("manoSx:Mano SX"),
                               QStringLiteral("occhioDx:Occhio DX"), QStringLiteral("occhioSx:Occhio SX")};
-    EXPECT_EQ(pdf::checked(sheetWith({}, {{QStringLiteral("occhioSx"), true}, {QStringLiteral("manoDx"), true}}), options),
-              QStringLiteral("Mano DX, Occhio SX"));
+    EXPECT_EQ(
+        pdf::checked(sheetWith({}, {{QStringLiteral("occhioSx"), true}, {QStringLiteral("manoDx"), true}}),
+                     options),
+        QStringLiteral("Mano DX, Occhio SX"));
     EXPECT_EQ(pdf::checked(sheetWith({}, {{QStringLiteral("manoSx"), false}}), options), QString());
 }
 
@@ -113,7 +120,8 @@ TEST(PdfReportTest, EverySectionStartsAPageAndEveryPageIsFramedAndNumbered) {
     const QString profile = pageText(pdf, 1);
     EXPECT_TRUE(profile.contains(QStringLiteral("SCHEDA ATLETA")));
     EXPECT_TRUE(profile.contains(QStringLiteral("sessioni/sett. · ore")));
-    EXPECT_TRUE(pageText(pdf, 2).contains(QStringLiteral("1. Posizionamento piedi e orientamento rispetto alla linea di tiro")));
+    EXPECT_TRUE(pageText(pdf, 2).contains(
+        QStringLiteral("1. Posizionamento piedi e orientamento rispetto alla linea di tiro")));
     EXPECT_TRUE(pageText(pdf, 4).contains(QStringLiteral("PROFILO RADAR - AREA MENTALE")));
     // The fonts are embedded.
     const QString fonts = poppler(QStringLiteral("pdffonts"), pdf);
@@ -127,7 +135,8 @@ TEST(PdfReportTest, EverySectionStartsAPageAndEveryPageIsFramedAndNumbered) {
 }
 
 TEST(PdfReportTest, LongTablesContinueUnderTheirHeaderAndLongTextsAcrossPages) {
-    const pdf::PdfDocumentTheme theme({.assetImageBytes = QByteArray(), .boldFont = reportFonts().boldFamily,
+    const pdf::PdfDocumentTheme theme({.assetImageBytes = QByteArray(),
+                                       .boldFont = reportFonts().boldFamily,
                                        .regularFont = reportFonts().regularFamily});
     std::vector<QStringList> rows;
     for (int i = 1; i <= 90; ++i)
@@ -137,13 +146,15 @@ TEST(PdfReportTest, LongTablesContinueUnderTheirHeaderAndLongTextsAcrossPages) {
         longText += QStringLiteral("parola%1 ").arg(i);
     const QByteArray pdf = pdf::renderReport(
         theme, {pdf::documentPage(theme, [&] {
-            return std::vector<pdf::BlockPtr>{pdf::genericTable({QStringLiteral("COLONNA A"), QStringLiteral("COLONNA B")}, rows),
-                                              pdf::textBox(QStringLiteral("Note lunghe"), longText.repeated(3))};
+            return std::vector<pdf::BlockPtr>{
+                pdf::genericTable({QStringLiteral("COLONNA A"), QStringLiteral("COLONNA B")}, rows),
+                pdf::textBox(QStringLiteral("Note lunghe"), longText.repeated(3))};
         })});
     const int pages = pageCount(pdf);
     ASSERT_GE(pages, 4);
     EXPECT_TRUE(pageText(pdf, 2).contains(QStringLiteral("COLONNA A")));
-    EXPECT_TRUE(pageText(pdf, 2).contains(QStringLiteral("riga 90")) || pageText(pdf, 3).contains(QStringLiteral("riga 90")));
+    EXPECT_TRUE(pageText(pdf, 2).contains(QStringLiteral("riga 90")) ||
+                pageText(pdf, 3).contains(QStringLiteral("riga 90")));
     QString all;
     for (int page = 1; page <= pages; ++page)
         all += pageText(pdf, page);
@@ -238,7 +249,8 @@ TEST(PdfReportTest, PicturesAreEmbeddedAtPrintResolutionAndWithoutLoss) {
     const QByteArray pdf = report(sheet, logo);
     EXPECT_LT(pdf.size(), 200 * 1024);
     // page num type width height color comp bpc enc interp object ID x-ppi y-ppi size ratio
-    const QStringList lines = poppler(QStringLiteral("pdfimages"), pdf, {QStringLiteral("-list")}).split(QLatin1Char('\n'));
+    const QStringList lines =
+        poppler(QStringLiteral("pdfimages"), pdf, {QStringLiteral("-list")}).split(QLatin1Char('\n'));
     int images = 0;
     for (const QString& line : lines.mid(2)) {
         const QStringList columns = line.simplified().split(QLatin1Char(' '));
@@ -256,7 +268,8 @@ TEST(PdfReportTest, TheReportIsBuiltOffTheCallersThread) {
     QString notes;
     for (int i = 0; i < 2000; ++i)
         notes += QStringLiteral("parola%1 ").arg(i);
-    AthleteSheet sheet = sheetWith({{QStringLiteral("notePreliminari"), notes}, {QStringLiteral("noteFinali"), notes}});
+    AthleteSheet sheet =
+        sheetWith({{QStringLiteral("notePreliminari"), notes}, {QStringLiteral("noteFinali"), notes}});
     QCoro::Task<QByteArray> task = PdfExportService().build(sheet, std::nullopt);
     EXPECT_FALSE(task.isReady()); // nothing of the work ran on this thread before it returned
     sheet.setField(QStringLiteral("noteFinali"), QString()); // the coach goes on editing meanwhile

@@ -8,7 +8,6 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
-
 #include <vector>
 
 // The PDF read back as a reader sees it, through poppler's command-line tools.
@@ -32,10 +31,14 @@ inline QString poppler(const QString& tool, const QByteArray& pdf, QStringList a
 }
 
 inline QString pageText(const QByteArray& pdf, int page) {
-    return poppler(QStringLiteral("pdftotext"), pdf, {QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"), QString::number(page)});
+    return poppler(
+        QStringLiteral("pdftotext"), pdf,
+        {QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"), QString::number(page)});
 }
 
-inline QString allText(const QByteArray& pdf) { return poppler(QStringLiteral("pdftotext"), pdf); }
+inline QString allText(const QByteArray& pdf) {
+    return poppler(QStringLiteral("pdftotext"), pdf);
+}
 
 inline int pageCount(const QByteArray& pdf) {
     for (const QString& line : poppler(QStringLiteral("pdfinfo"), pdf).split(QLatin1Char('\n')))
@@ -62,8 +65,10 @@ inline std::vector<Word> words(const QByteArray& pdf) {
             ++page;
         } else if (xml.name() == QStringLiteral("word")) {
             const auto attributes = xml.attributes();
-            const QPointF topLeft(attributes.value(QStringLiteral("xMin")).toDouble(), attributes.value(QStringLiteral("yMin")).toDouble());
-            const QPointF bottomRight(attributes.value(QStringLiteral("xMax")).toDouble(), attributes.value(QStringLiteral("yMax")).toDouble());
+            const QPointF topLeft(attributes.value(QStringLiteral("xMin")).toDouble(),
+                                  attributes.value(QStringLiteral("yMin")).toDouble());
+            const QPointF bottomRight(attributes.value(QStringLiteral("xMax")).toDouble(),
+                                      attributes.value(QStringLiteral("yMax")).toDouble());
             found.push_back({page, xml.readElementText(), QRectF(topLeft, bottomRight)});
         }
     }

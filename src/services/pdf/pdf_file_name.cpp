@@ -10,7 +10,8 @@ namespace deduvere::pdf {
 
 QString safeFilePart(const QString& value, const QString& fallback) {
     // \s takes in every Unicode space (no-break, ideographic, ...), not only the ASCII ones.
-    static const QRegularExpression unsafe(uR"([\\/:*?"<>|\s]+)"_s, QRegularExpression::UseUnicodePropertiesOption);
+    static const QRegularExpression unsafe(uR"([\\/:*?"<>|\s]+)"_s,
+                                           QRegularExpression::UseUnicodePropertiesOption);
     static const QRegularExpression edges(u"^_+|_+$"_s);
     QString part = value.trimmed();
     part.replace(unsafe, u"_"_s);
@@ -25,7 +26,8 @@ QString pdfExportFileName(const AthleteSheet& sheet) {
     if (match.hasMatch())
         season.remove(0, match.capturedLength());
     return safeFilePart(sheet.f(sheetkeys::cognome), u"Cognome"_s) + QLatin1Char('_') +
-           safeFilePart(sheet.f(sheetkeys::nome), u"Nome"_s) + u"_S"_s + safeFilePart(season, u"xxxx"_s) + u".pdf"_s;
+           safeFilePart(sheet.f(sheetkeys::nome), u"Nome"_s) + u"_S"_s + safeFilePart(season, u"xxxx"_s) +
+           u".pdf"_s;
 }
 
 } // namespace deduvere::pdf

@@ -8,7 +8,6 @@
 #include <QPageSize>
 #include <QPdfWriter>
 #include <QTextLayout>
-
 #include <limits>
 #include <numeric>
 
@@ -53,7 +52,8 @@ public:
 
     int lineCount(const Fonts& fonts, double width) const { return laidAt(fonts, width).lineCount(); }
 
-    std::optional<std::pair<BlockPtr, BlockPtr>> split(const Fonts& fonts, double width, const SplitSpace& space) const override;
+    std::optional<std::pair<BlockPtr, BlockPtr>> split(const Fonts& fonts, double width,
+                                                       const SplitSpace& space) const override;
 
 private:
     const LaidText& natural(const Fonts& fonts) const {
@@ -97,14 +97,16 @@ public:
         text_->paintLines(painter, fonts, QRectF(rect.topLeft(), QSizeF(width_, rect.height())), from_, to_);
     }
 
-    std::optional<std::pair<BlockPtr, BlockPtr>> split(const Fonts&, double, const SplitSpace& space) const override {
+    std::optional<std::pair<BlockPtr, BlockPtr>> split(const Fonts&, double,
+                                                       const SplitSpace& space) const override {
         return cut(text_, width_, from_, to_, lineStep_, space);
     }
 
     // A paragraph moves whole unless it is higher than a page or must give up something; the first
     // part keeps two lines at least (one when nothing else fits on an empty page).
-    static std::optional<std::pair<BlockPtr, BlockPtr>> cut(const std::shared_ptr<const TextBlock>& text, double width,
-                                                            int from, int to, double lineStep, const SplitSpace& space) {
+    static std::optional<std::pair<BlockPtr, BlockPtr>> cut(const std::shared_ptr<const TextBlock>& text,
+                                                            double width, int from, int to, double lineStep,
+                                                            const SplitSpace& space) {
         if (!space.forced && (to - from) * lineStep <= space.page)
             return std::nullopt;
         const int fitting = static_cast<int>(std::floor((space.available + 0.01) / lineStep));
@@ -122,7 +124,8 @@ private:
     double lineStep_;
 };
 
-std::optional<std::pair<BlockPtr, BlockPtr>> TextBlock::split(const Fonts& fonts, double width, const SplitSpace& space) const {
+std::optional<std::pair<BlockPtr, BlockPtr>> TextBlock::split(const Fonts& fonts, double width,
+                                                              const SplitSpace& space) const {
     auto self = std::static_pointer_cast<const TextBlock>(shared_from_this());
     return TextLinesBlock::cut(self, width, 0, lineCount(fonts, width), lineHeight(style_.size), space);
 }
@@ -182,7 +185,8 @@ public:
 
     // Child by child. The child that does not fit is split if it can be; the blocks kept with it
     // (a title, a section bar, the space before it) go with it to the next page.
-    std::optional<std::pair<BlockPtr, BlockPtr>> split(const Fonts& fonts, double width, const SplitSpace& space) const override {
+    std::optional<std::pair<BlockPtr, BlockPtr>> split(const Fonts& fonts, double width,
+                                                       const SplitSpace& space) const override {
         double used = 0;
         size_t chain = 0; // first of the children kept with the current one
         for (size_t i = 0; i < children_.size(); ++i) {
@@ -196,7 +200,8 @@ public:
                 continue;
             }
             const double chainHeight = used - heightOf(fonts, width, 0, chain);
-            const SplitSpace childSpace{space.available - used, space.page - chainHeight, space.forced && chain == 0};
+            const SplitSpace childSpace{space.available - used, space.page - chainHeight,
+                                        space.forced && chain == 0};
             std::vector<BlockPtr> head(children_.begin(), children_.begin() + static_cast<std::ptrdiff_t>(i));
             std::vector<BlockPtr> tail(children_.begin() + static_cast<std::ptrdiff_t>(i), children_.end());
             if (auto parts = child->split(fonts, childWide, childSpace)) {
@@ -208,11 +213,13 @@ public:
                             children_.begin() + static_cast<std::ptrdiff_t>(i));
             }
             // Else the kept blocks stay alone on their page: nothing else fits on an empty one.
-            if (std::all_of(head.begin(), head.end(), [](const BlockPtr& b) { return b->keepWithNext(); }) && !space.forced)
+            if (std::all_of(head.begin(), head.end(), [](const BlockPtr& b) { return b->keepWithNext(); }) &&
+                !space.forced)
                 return std::nullopt;
             if (head.empty())
                 return std::nullopt;
-            return std::pair{std::make_shared<ColumnBlock>(head, stretch_), std::make_shared<ColumnBlock>(tail, stretch_)};
+            return std::pair{std::make_shared<ColumnBlock>(head, stretch_),
+                             std::make_shared<ColumnBlock>(tail, stretch_)};
         }
         return std::nullopt;
     }
@@ -243,7 +250,8 @@ public:
     }
     void paint(QPainter& painter, const Fonts& fonts, const QRectF& rect) const override {
         const double width = std::min(child_->naturalWidth(fonts), rect.width());
-        child_->paint(painter, fonts, QRectF(rect.left() + (rect.width() - width) / 2, rect.top(), width, rect.height()));
+        child_->paint(painter, fonts,
+                      QRectF(rect.left() + (rect.width() - width) / 2, rect.top(), width, rect.height()));
     }
 
 private:
@@ -257,7 +265,9 @@ public:
     double naturalWidth(const Fonts& fonts) const override { return child_->naturalWidth(fonts); }
     double wordWidth(const Fonts& fonts) const override { return child_->wordWidth(fonts); }
     double height(const Fonts& fonts, double width) const override { return child_->height(fonts, width); }
-    void paint(QPainter& painter, const Fonts& fonts, const QRectF& rect) const override { child_->paint(painter, fonts, rect); }
+    void paint(QPainter& painter, const Fonts& fonts, const QRectF& rect) const override {
+        child_->paint(painter, fonts, rect);
+    }
     bool keepWithNext() const override { return true; }
 
 private:
@@ -281,7 +291,8 @@ public:
         double x = rect.left();
         for (size_t i = 0; i < items_.size(); ++i) {
             const double height = items_[i].block->height(fonts, widths[i]);
-            items_[i].block->paint(painter, fonts, QRectF(x, rect.top() + (rect.height() - height) / 2, widths[i], height));
+            items_[i].block->paint(painter, fonts,
+                                   QRectF(x, rect.top() + (rect.height() - height) / 2, widths[i], height));
             x += widths[i];
         }
     }
@@ -329,12 +340,15 @@ public:
     }
 
     void paint(QPainter& painter, const Fonts& fonts, const QRectF& rect) const override {
-        const QRectF frame(rect.left(), rect.top() + style_.marginTop, rect.width(), frameHeight(fonts, rect.width()));
+        const QRectF frame(rect.left(), rect.top() + style_.marginTop, rect.width(),
+                           frameHeight(fonts, rect.width()));
         if (style_.fill)
             painter.fillRect(frame, *style_.fill);
         if (child_) {
             const QRectF inner = frame.marginsRemoved(style_.padding);
-            child_->paint(painter, fonts, QRectF(inner.topLeft(), QSizeF(inner.width(), child_->height(fonts, inner.width()))));
+            child_->paint(
+                painter, fonts,
+                QRectF(inner.topLeft(), QSizeF(inner.width(), child_->height(fonts, inner.width()))));
         }
         painter.setPen(QPen(style_.borderColor, style_.borderWidth));
         if (style_.borderLeft)
@@ -349,21 +363,24 @@ public:
 
     // A box moves whole; one higher than a page is cut where it stands and continues on the next
     // page in a frame of its own.
-    std::optional<std::pair<BlockPtr, BlockPtr>> split(const Fonts& fonts, double width, const SplitSpace& space) const override {
+    std::optional<std::pair<BlockPtr, BlockPtr>> split(const Fonts& fonts, double width,
+                                                       const SplitSpace& space) const override {
         if (!child_ || style_.height || (!space.forced && height(fonts, width) <= space.page))
             return std::nullopt;
         const double innerWidth = width - style_.padding.left() - style_.padding.right();
         const double frame = style_.padding.top() + style_.padding.bottom();
-        auto parts = child_->split(fonts, innerWidth,
-                                   {space.available - style_.marginTop - frame,
-                                    space.page - style_.marginTop - style_.marginBottom - frame, space.forced});
+        auto parts =
+            child_->split(fonts, innerWidth,
+                          {space.available - style_.marginTop - frame,
+                           space.page - style_.marginTop - style_.marginBottom - frame, space.forced});
         if (!parts)
             return std::nullopt;
         BoxStyle head = style_;
         head.marginBottom = 0;
         BoxStyle tail = style_;
         tail.marginTop = 0;
-        return std::pair{std::make_shared<BoxBlock>(parts->first, head), std::make_shared<BoxBlock>(parts->second, tail)};
+        return std::pair{std::make_shared<BoxBlock>(parts->first, head),
+                         std::make_shared<BoxBlock>(parts->second, tail)};
     }
 
 private:
@@ -371,7 +388,8 @@ private:
         if (style_.height)
             return *style_.height;
         const double innerWidth = width - style_.padding.left() - style_.padding.right();
-        return (child_ ? child_->height(fonts, innerWidth) : 0) + style_.padding.top() + style_.padding.bottom();
+        return (child_ ? child_->height(fonts, innerWidth) : 0) + style_.padding.top() +
+               style_.padding.bottom();
     }
 
     BlockPtr child_;
@@ -386,7 +404,9 @@ public:
         , height_(height) {}
     double naturalWidth(const Fonts&) const override { return width_; }
     double height(const Fonts&, double) const override { return height_; }
-    void paint(QPainter& painter, const Fonts&, const QRectF& rect) const override { drawFitted(painter, image_, rect); }
+    void paint(QPainter& painter, const Fonts&, const QRectF& rect) const override {
+        drawFitted(painter, image_, rect);
+    }
 
 private:
     QImage image_;
@@ -425,7 +445,8 @@ public:
         painter.setClipRect(QRectF(rect.topLeft(), size_));
         for (const Placed& child : children_) {
             const QPointF at = rect.topLeft() + child.position;
-            child.block->paint(painter, fonts, QRectF(at, QSizeF(child.width, child.block->height(fonts, child.width))));
+            child.block->paint(painter, fonts,
+                               QRectF(at, QSizeF(child.width, child.block->height(fonts, child.width))));
         }
         painter.restore();
     }
@@ -456,25 +477,40 @@ void drawFitted(QPainter& painter, const QImage& image, const QRectF& rect) {
     if (image.isNull())
         return;
     const QSizeF fitted = QSizeF(image.size()).scaled(rect.size(), Qt::KeepAspectRatio);
-    painter.drawImage(QRectF(rect.center() - QPointF(fitted.width() / 2, fitted.height() / 2), fitted), image);
+    painter.drawImage(QRectF(rect.center() - QPointF(fitted.width() / 2, fitted.height() / 2), fitted),
+                      image);
 }
 
-BlockPtr text(QString content, TextStyle style) { return std::make_shared<TextBlock>(std::move(content), std::move(style)); }
-BlockPtr spacer(double height) { return std::make_shared<SpacerBlock>(height); }
+BlockPtr text(QString content, TextStyle style) {
+    return std::make_shared<TextBlock>(std::move(content), std::move(style));
+}
+BlockPtr spacer(double height) {
+    return std::make_shared<SpacerBlock>(height);
+}
 BlockPtr column(std::vector<BlockPtr> children, bool stretchChildren) {
     return std::make_shared<ColumnBlock>(std::move(children), stretchChildren);
 }
-BlockPtr centred(BlockPtr child) { return std::make_shared<CentredBlock>(std::move(child)); }
-BlockPtr keptWithNext(BlockPtr child) { return std::make_shared<KeptBlock>(std::move(child)); }
-BlockPtr row(std::vector<RowItem> items) { return std::make_shared<RowBlock>(std::move(items)); }
-BlockPtr box(BlockPtr child, BoxStyle style) { return std::make_shared<BoxBlock>(std::move(child), std::move(style)); }
+BlockPtr centred(BlockPtr child) {
+    return std::make_shared<CentredBlock>(std::move(child));
+}
+BlockPtr keptWithNext(BlockPtr child) {
+    return std::make_shared<KeptBlock>(std::move(child));
+}
+BlockPtr row(std::vector<RowItem> items) {
+    return std::make_shared<RowBlock>(std::move(items));
+}
+BlockPtr box(BlockPtr child, BoxStyle style) {
+    return std::make_shared<BoxBlock>(std::move(child), std::move(style));
+}
 BlockPtr image(QByteArray bytes, double width, double height) {
     return std::make_shared<ImageBlock>(std::move(bytes), width, height);
 }
 BlockPtr canvas(QSizeF size, std::function<void(QPainter&, const QSizeF&)> paint) {
     return std::make_shared<CanvasBlock>(size, std::move(paint));
 }
-BlockPtr stack(QSizeF size, std::vector<Placed> children) { return std::make_shared<StackBlock>(size, std::move(children)); }
+BlockPtr stack(QSizeF size, std::vector<Placed> children) {
+    return std::make_shared<StackBlock>(size, std::move(children));
+}
 
 QByteArray renderDocument(const std::vector<Flow>& flows, const PageFrame& frame, const Fonts& fonts) {
     const double contentWidth = frame.pageSize.width() - frame.margins.left() - frame.margins.right();
@@ -526,7 +562,8 @@ QByteArray renderDocument(const std::vector<Flow>& flows, const PageFrame& frame
         painter.save();
         frame.background(painter, frame.pageSize);
         painter.restore();
-        header->paint(painter, fonts, QRectF(frame.margins.left(), frame.margins.top(), contentWidth, headerHeight));
+        header->paint(painter, fonts,
+                      QRectF(frame.margins.left(), frame.margins.top(), contentWidth, headerHeight));
         for (const PlacedBlock& placed : pages[static_cast<size_t>(index)])
             placed.block->paint(painter, fonts, placed.rect);
         const QRectF footerRect(frame.margins.left(), bottom, contentWidth, footerHeight);

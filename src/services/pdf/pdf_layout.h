@@ -9,7 +9,6 @@
 #include <QMarginsF>
 #include <QPainter>
 #include <QRectF>
-
 #include <functional>
 #include <memory>
 #include <optional>
@@ -40,7 +39,8 @@ public:
     virtual void paint(QPainter& painter, const Fonts& fonts, const QRectF& rect) const = 0;
     // A first part no higher than space.available and the rest, or none when the block does not
     // split there (it then moves whole to the next page).
-    virtual std::optional<std::pair<BlockPtr, BlockPtr>> split(const Fonts&, double /*width*/, const SplitSpace&) const {
+    virtual std::optional<std::pair<BlockPtr, BlockPtr>> split(const Fonts&, double /*width*/,
+                                                               const SplitSpace&) const {
         return std::nullopt;
     }
     // Never ends a page: it goes with the block after it.

@@ -45,9 +45,12 @@ public:
             for (size_t c = 0; c < columns_; ++c) {
                 const QRectF cell(x, y, widths[c], height);
                 if (c < rows_[r].size()) {
-                    const QRectF inner = cell.adjusted(style_.padding, style_.padding, -style_.padding, -style_.padding);
-                    rows_[r][c]->paint(painter, fonts,
-                                       QRectF(inner.topLeft(), QSizeF(inner.width(), rows_[r][c]->height(fonts, inner.width()))));
+                    const QRectF inner =
+                        cell.adjusted(style_.padding, style_.padding, -style_.padding, -style_.padding);
+                    rows_[r][c]->paint(
+                        painter, fonts,
+                        QRectF(inner.topLeft(),
+                               QSizeF(inner.width(), rows_[r][c]->height(fonts, inner.width()))));
                 }
                 painter.setPen(QPen(QColor(208, 216, 224), 0.5));
                 painter.setBrush(Qt::NoBrush);
@@ -60,7 +63,8 @@ public:
 
     // Row by row, the header repeated on the next page. A row moves whole unless it is higher than a
     // page or must give up something: then it is cut between lines of its cells.
-    std::optional<std::pair<BlockPtr, BlockPtr>> split(const Fonts& fonts, double width, const SplitSpace& space) const override {
+    std::optional<std::pair<BlockPtr, BlockPtr>> split(const Fonts& fonts, double width,
+                                                       const SplitSpace& space) const override {
         const std::vector<double>& widths = columnWidths(fonts, width);
         const Widths shared = widths_ ? widths_ : widthsFor_;
         const size_t headerRows = style_.headerFill ? 1 : 0;
@@ -80,7 +84,8 @@ public:
             return std::nullopt;
         std::vector<Row> head = header;
         std::vector<Row> tail = header;
-        head.insert(head.end(), rows_.begin() + static_cast<std::ptrdiff_t>(headerRows), rows_.begin() + static_cast<std::ptrdiff_t>(r));
+        head.insert(head.end(), rows_.begin() + static_cast<std::ptrdiff_t>(headerRows),
+                    rows_.begin() + static_cast<std::ptrdiff_t>(r));
         if (r == headerRows) {
             auto cut = cutRow(fonts, rows_[r], widths,
                               {space.available - headerHeight - 2 * style_.padding,
@@ -98,7 +103,8 @@ public:
 
 private:
     // The cells' first lines that fit, and the rest; none when no cell can give anything up.
-    std::optional<std::pair<Row, Row>> cutRow(const Fonts& fonts, const Row& cells, const std::vector<double>& widths,
+    std::optional<std::pair<Row, Row>> cutRow(const Fonts& fonts, const Row& cells,
+                                              const std::vector<double>& widths,
                                               const SplitSpace& inner) const {
         Row top;
         Row rest;
@@ -159,11 +165,13 @@ private:
             // A longer word in the data is kept whole up to an even share. No word is wider than its
             // text, so the narrower texts need no measuring once one of them is reached.
             auto& cells = cellsByWidth[c];
-            std::sort(cells.begin(), cells.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+            std::sort(cells.begin(), cells.end(),
+                      [](const auto& a, const auto& b) { return a.first > b.first; });
             for (const auto& [cellNatural, cell] : cells) {
                 if (cellNatural <= least[c])
                     break;
-                least[c] = std::max(least[c], std::min(cell->wordWidth(fonts) + 2 * style_.padding, evenShare));
+                least[c] =
+                    std::max(least[c], std::min(cell->wordWidth(fonts) + 2 * style_.padding, evenShare));
             }
         }
         const double naturalTotal = std::accumulate(natural.begin(), natural.end(), 0.0);
@@ -175,7 +183,8 @@ private:
             else if (leastTotal >= width)
                 widths[c] = width * least[c] / leastTotal;
             else
-                widths[c] = least[c] + (width - leastTotal) * (natural[c] - least[c]) / (naturalTotal - leastTotal);
+                widths[c] =
+                    least[c] + (width - leastTotal) * (natural[c] - least[c]) / (naturalTotal - leastTotal);
         }
         return widths;
     }

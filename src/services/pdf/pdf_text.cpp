@@ -5,7 +5,6 @@
 #include <QMutex>
 #include <QRawFont>
 #include <QTextOption>
-
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -87,7 +86,8 @@ Coverage& coverage() {
 }
 
 // Runs of characters the main font lacks, each set in the first Noto family that has them.
-QList<QTextLayout::FormatRange> fallbackRanges(const QString& text, const Fonts& fonts, double points, bool bold) {
+QList<QTextLayout::FormatRange> fallbackRanges(const QString& text, const Fonts& fonts, double points,
+                                               bool bold) {
     QList<QTextLayout::FormatRange> ranges;
     Coverage& cover = coverage();
     QMutexLocker lock(&cover.mutex);
@@ -97,7 +97,8 @@ QList<QTextLayout::FormatRange> fallbackRanges(const QString& text, const Fonts&
         if (runFamily == 0 || end <= runStart)
             return;
         QTextCharFormat format;
-        format.setFont(fontOf(fonts.fallbackFamilies[runFamily - 1], points, bold), QTextCharFormat::FontPropertiesAll);
+        format.setFont(fontOf(fonts.fallbackFamilies[runFamily - 1], points, bold),
+                       QTextCharFormat::FontPropertiesAll);
         ranges.append({static_cast<int>(runStart), static_cast<int>(end - runStart), format});
     };
     for (qsizetype i = 0; i < text.size();) {
@@ -122,7 +123,9 @@ QList<QTextLayout::FormatRange> fallbackRanges(const QString& text, const Fonts&
 
 } // namespace
 
-QFont Fonts::font(double points, bool bold) const { return fontOf(bold ? boldFamily : regularFamily, points, bold); }
+QFont Fonts::font(double points, bool bold) const {
+    return fontOf(bold ? boldFamily : regularFamily, points, bold);
+}
 
 QStringList notoFallbackFamilies() {
     QStringList families;
@@ -139,7 +142,9 @@ QStringList notoFallbackFamilies() {
     return families;
 }
 
-double lineHeight(double points) { return 1.2 * qRound(points); }
+double lineHeight(double points) {
+    return 1.2 * qRound(points);
+}
 
 LaidText::LaidText(const QString& content, const Fonts& fonts, double points, bool bold, double width)
     : points_(points) {
@@ -152,7 +157,8 @@ LaidText::LaidText(const QString& content, const Fonts& fonts, double points, bo
     option.setWrapMode(width == unbounded ? QTextOption::NoWrap : QTextOption::WrapAtWordBoundaryOrAnywhere);
     const QStringList paragraphs = content.split(QLatin1Char('\n'));
     for (qsizetype p = 0; p < paragraphs.size(); ++p) {
-        const QString paragraph = paragraphs[p].endsWith(QLatin1Char('\r')) ? paragraphs[p].chopped(1) : paragraphs[p];
+        const QString paragraph =
+            paragraphs[p].endsWith(QLatin1Char('\r')) ? paragraphs[p].chopped(1) : paragraphs[p];
         if (paragraph.isEmpty()) {
             lines_.push_back({static_cast<int>(p), -1});
             paragraphs_.push_back(nullptr);
@@ -173,7 +179,8 @@ LaidText::LaidText(const QString& content, const Fonts& fonts, double points, bo
     }
 }
 
-void LaidText::draw(QPainter& painter, QPointF topLeft, double boxWidth, Qt::Alignment alignment, int from, int to) const {
+void LaidText::draw(QPainter& painter, QPointF topLeft, double boxWidth, Qt::Alignment alignment, int from,
+                    int to) const {
     const double step = lineHeight(points_);
     for (int i = from; i < to; ++i) {
         const Line& ref = lines_[static_cast<size_t>(i)];

@@ -5,7 +5,6 @@
 #include <QString>
 #include <QStringList>
 #include <QTextLayout>
-
 #include <limits>
 #include <memory>
 #include <vector>
@@ -42,7 +41,8 @@ public:
     // The widest run of characters without a blank.
     double longestWord() const;
     // Lines [from, to) with their first line's top at topLeft.y().
-    void draw(QPainter& painter, QPointF topLeft, double boxWidth, Qt::Alignment alignment, int from, int to) const;
+    void draw(QPainter& painter, QPointF topLeft, double boxWidth, Qt::Alignment alignment, int from,
+              int to) const;
 
 private:
     struct Line {
