@@ -68,16 +68,16 @@ public:
 
 private:
     // Asked of the family's own font file: a QFont of a family that lacks a script would answer
-    // for whatever font Qt puts in its place.
-    bool covers(const QString& family, char32_t character) {
-        auto raw = fonts_.find(family);
-        if (raw == fonts_.end())
-            raw = fonts_.emplace(family, QRawFont::fromFont(fontOf(family, 10, false))).first;
+    // for whatever font Qt puts in its place. Font files are opened per thread, as Qt's fonts are.
+    static bool covers(const QString& family, char32_t character) {
+        thread_local std::map<QString, QRawFont> opened;
+        auto raw = opened.find(family);
+        if (raw == opened.end())
+            raw = opened.emplace(family, QRawFont::fromFont(fontOf(family, 10, false))).first;
         return raw->second.familyName() == family && raw->second.supportsCharacter(character);
     }
 
     std::map<QString, std::unordered_map<char32_t, int>> known_;
-    std::map<QString, QRawFont> fonts_;
 };
 
 Coverage& coverage() {
