@@ -6,12 +6,11 @@
 #include "sheet_generator.h"
 #include "support/await_task.h"
 
-#include <QCoreApplication>
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QPainter>
 #include <QPdfWriter>
-
 #include <benchmark/benchmark.h>
 
 using namespace deduvere;
@@ -26,7 +25,25 @@ AthleteSheet fullSheet() {
     for (const auto& [id, entry] : sheet.assessments())
         ids << id;
     for (const QString& id : ids)
-        sheet.a(id) = {n++ % 5 + 1, QStringLiteral("A"), QStringLiteral("Osservazione dettagliata sull’elemento %1").arg(id)};
+        sheet.a(id) = {n++ % 5 + 1, QStringLiteral("A"),
+                       QStringLiteral("Osservazione dettagliata sull’elemento %1").arg(id)};
+    return sheet;
+}
+
+// What a thorough coach writes: a paragraph per observation, a page of notes per text box.
+AthleteSheet longNoteSheet() {
+    AthleteSheet sheet = fullSheet();
+    const QString sentence =
+        QStringLiteral("Durante la trazione il gomito scende e la spalla sale; ripetere al bersaglio "
+                       "vicino con l’elastico, poi verificare con il video laterale. ");
+    QStringList ids;
+    for (const auto& [id, entry] : sheet.assessments())
+        ids << id;
+    for (const QString& id : ids)
+        sheet.a(id).notes = sentence.repeated(3);
+    for (const char* key : {"notePreliminari", "sec2PuntiForza", "sec2Errori", "sec3Azioni", "mentalPrima",
+                            "mentalDurante", "mentalErrore", "mentalDecisivi", "noteFinali"})
+        sheet.setField(QString::fromLatin1(key), sentence.repeated(12));
     return sheet;
 }
 
@@ -35,13 +52,12 @@ QStringList textsOf(const AthleteSheet& sheet) {
     for (const auto& [key, value] : sheet.fields())
         texts << key + QStringLiteral(": ") + value;
     for (const auto& [id, entry] : sheet.assessments())
-        texts << id + QStringLiteral(" ") + QString::number(entry.score) + QStringLiteral(" ") + entry.priority +
-                     QStringLiteral(" ") + entry.notes;
+        texts << id + QStringLiteral(" ") + QString::number(entry.score) + QStringLiteral(" ") +
+                     entry.priority + QStringLiteral(" ") + entry.notes;
     return texts;
 }
 
-void BM_BuildReport(benchmark::State& state) {
-    AthleteSheet sheet = fullSheet();
+void buildReport(benchmark::State& state, AthleteSheet sheet) {
     std::vector<double> samples;
     qsizetype bytes = 0;
     for (auto _ : state) {
@@ -53,10 +69,10 @@ void BM_BuildReport(benchmark::State& state) {
     state.counters["median_ms"] = percentile(samples, 0.5);
     state.counters["file_KB"] = static_cast<double>(bytes) / 1024.0;
 }
-BENCHMARK(BM_BuildReport)->Unit(benchmark::kMillisecond)->Iterations(30);
 
-void BM_PlainLinesFloor(benchmark::State& state) {
-    const QStringList texts = textsOf(fullSheet());
+// The same texts written as plain lines: what writing them into a PDF costs at the least.
+void plainLines(benchmark::State& state, const AthleteSheet& sheet) {
+    const QStringList texts = textsOf(sheet);
     const pdf::Fonts fonts = reportFonts();
     std::vector<double> samples;
     for (auto _ : state) {
@@ -84,6 +100,25 @@ void BM_PlainLinesFloor(benchmark::State& state) {
     }
     state.counters["median_ms"] = percentile(samples, 0.5);
 }
+
+void BM_BuildReport(benchmark::State& state) {
+    buildReport(state, fullSheet());
+}
+BENCHMARK(BM_BuildReport)->Unit(benchmark::kMillisecond)->Iterations(30);
+
+void BM_PlainLinesFloor(benchmark::State& state) {
+    plainLines(state, fullSheet());
+}
 BENCHMARK(BM_PlainLinesFloor)->Unit(benchmark::kMillisecond)->Iterations(30);
+
+void BM_BuildLongNoteReport(benchmark::State& state) {
+    buildReport(state, longNoteSheet());
+}
+BENCHMARK(BM_BuildLongNoteReport)->Unit(benchmark::kMillisecond)->Iterations(30);
+
+void BM_LongNotePlainLinesFloor(benchmark::State& state) {
+    plainLines(state, longNoteSheet());
+}
+BENCHMARK(BM_LongNotePlainLinesFloor)->Unit(benchmark::kMillisecond)->Iterations(30);
 
 } // namespace

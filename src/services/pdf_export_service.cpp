@@ -1,7 +1,9 @@
 #include "services/pdf_export_service.h"
 
+#include "data/assessment_definitions.h"
 #include "data/sheet_vocabulary.h"
 #include "models/errors.h"
+#include "services/off_thread.h"
 #include "services/pdf/pdf_assessment_page.h"
 #include "services/pdf/pdf_profile_page.h"
 #include "services/pdf/pdf_work_plan_page.h"
@@ -21,7 +23,8 @@ QString registeredFamily(const QString& resource) {
         return QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
     const int id = QFontDatabase::addApplicationFontFromData(file.readAll());
     const QStringList families = QFontDatabase::applicationFontFamilies(id);
-    return families.isEmpty() ? QFontDatabase::systemFont(QFontDatabase::GeneralFont).family() : families.front();
+    return families.isEmpty() ? QFontDatabase::systemFont(QFontDatabase::GeneralFont).family()
+                              : families.front();
 }
 
 } // namespace
@@ -29,7 +32,8 @@ QString registeredFamily(const QString& resource) {
 pdf::Fonts reportFonts() {
     // Registered once; both files carry the family "Noto Sans", told apart by weight.
     static const pdf::Fonts fonts{registeredFamily(u":/fonts/NotoSans-Regular.ttf"_s),
-                                  registeredFamily(u":/fonts/NotoSans-Bold.ttf"_s)};
+                                  registeredFamily(u":/fonts/NotoSans-Bold.ttf"_s),
+                                  pdf::notoFallbackFamilies()};
     return fonts;
 }
 
@@ -37,19 +41,31 @@ QCoro::Task<QByteArray> PdfExportService::build(AthleteSheet& sheet, std::option
     QFile asset(u":/assets/icons/image.png"_s);
     if (!asset.open(QIODevice::ReadOnly))
         throw AppError(u"immagine del report non disponibile"_s);
-    const pdf::Fonts fonts = reportFonts();
-    const pdf::PdfDocumentTheme theme({.assetImageBytes = asset.readAll(),
-                                       .boldFont = fonts.boldFamily,
-                                       .footerNote = sheet.f(sheetkeys::footerNote),
-                                       .logoBytes = std::move(logoBytes),
-                                       .regularFont = fonts.regularFamily,
-                                       .seasonText = sheet.f(sheetkeys::stagione),
-                                       .sheetDateText = sheet.f(sheetkeys::dataScheda)});
-    std::vector<pdf::Flow> document;
-    pdf::addProfilePage(document, theme, sheet);
-    pdf::addAssessmentPages(document, theme, sheet);
-    pdf::addWorkPlanPage(document, theme, sheet);
-    co_return pdf::renderReport(theme, document);
+    QByteArray assetBytes = asset.readAll();
+    const pdf::Fonts fonts = reportFonts(); // registered here, on the application's thread
+    // The report reads every item, which adds the empty entries a sheet lacks; then a copy is laid
+    // out on a worker while the coach goes on editing the sheet itself.
+    for (const AssessmentDefinition& item : allAssessmentDefinitions())
+        sheet.a(item.id);
+    auto pdf = std::make_shared<QByteArray>();
+    std::function<void()> work = [pdf, fonts, copy = sheet, assetBytes = std::move(assetBytes),
+                                  logo = std::move(logoBytes)]() mutable {
+        const pdf::PdfDocumentTheme theme({.assetImageBytes = assetBytes,
+                                           .boldFont = fonts.boldFamily,
+                                           .footerNote = copy.f(sheetkeys::footerNote),
+                                           .logoBytes = std::move(logo),
+                                           .regularFont = fonts.regularFamily,
+                                           .seasonText = copy.f(sheetkeys::stagione),
+                                           .sheetDateText = copy.f(sheetkeys::dataScheda),
+                                           .fallbackFonts = fonts.fallbackFamilies});
+        std::vector<pdf::Flow> document;
+        pdf::addProfilePage(document, theme, copy);
+        pdf::addAssessmentPages(document, theme, copy);
+        pdf::addWorkPlanPage(document, theme, copy);
+        *pdf = pdf::renderReport(theme, document);
+    };
+    co_await runOffThread(std::move(work));
+    co_return std::move(*pdf);
 }
 
 } // namespace deduvere

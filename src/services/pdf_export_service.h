@@ -5,12 +5,11 @@
 
 #include <QByteArray>
 #include <QCoro/QCoroTask>
-
 #include <optional>
 
 namespace deduvere {
 
-// Builds the A4 report of a sheet as it is in memory.
+// Builds the A4 report of a sheet as it is in memory, on a worker thread.
 class PdfExportService {
 public:
     // Fails when the bundled footer picture is missing or a block cannot be laid out.

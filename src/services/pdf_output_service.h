@@ -3,7 +3,6 @@
 #include "models/athlete_sheet.h"
 
 #include <QCoro/QCoroTask>
-
 #include <optional>
 
 namespace deduvere {

@@ -1,3 +1,4 @@
+#include "data/assessment_definitions.h"
 #include "models/errors.h"
 #include "services/pdf/pdf_components.h"
 #include "services/pdf/pdf_file_name.h"
@@ -8,14 +9,16 @@
 #include "services/print_service.h"
 #include "support/await_task.h"
 #include "support/fake_file_dialogs.h"
+#include "support/poppler.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <QPicture>
 #include <QProcess>
 #include <QTemporaryDir>
-
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace deduvere;
@@ -25,33 +28,11 @@ namespace {
 
 AthleteSheet sheetWith(FieldMap fields, CheckMap checks = {}) {
     const Timestamp now = Timestamp::now();
-    return AthleteSheet({.id = QStringLiteral("1"), .createdAt = now, .updatedAt = now, .fields = std::move(fields),
+    return AthleteSheet({.id = QStringLiteral("1"),
+                         .createdAt = now,
+                         .updatedAt = now,
+                         .fields = std::move(fields),
                          .checks = std::move(checks)});
-}
-
-// Runs a poppler tool on the PDF bytes; its standard output.
-QString poppler(const QString& tool, const QByteArray& pdf, QStringList arguments = {}) {
-    QTemporaryDir folder;
-    const QString path = folder.filePath(QStringLiteral("report.pdf"));
-    QFile file(path);
-    file.open(QIODevice::WriteOnly);
-    file.write(pdf);
-    file.close();
-    QProcess process;
-    process.start(tool, arguments << path << (tool == QStringLiteral("pdftotext") ? QStringList{QStringLiteral("-")} : QStringList{}));
-    process.waitForFinished(30000);
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
-
-QString pageText(const QByteArray& pdf, int page) {
-    return poppler(QStringLiteral("pdftotext"), pdf, {QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"), QString::number(page)});
-}
-
-int pageCount(const QByteArray& pdf) {
-    for (const QString& line : poppler(QStringLiteral("pdfinfo"), pdf).split(QLatin1Char('\n')))
-        if (line.startsWith(QStringLiteral("Pages:")))
-            return line.mid(6).trimmed().toInt();
-    return 0;
 }
 
 QByteArray report(AthleteSheet& sheet, std::optional<QByteArray> logo = std::nullopt) {
@@ -74,6 +55,9 @@ TEST(PdfReportTest, FileNames) {
         {"", "", "", "Cognome_Nome_Sxxxx.pdf"},
         {"???", "_Mario_", "S", "Cognome_Mario_Sxxxx.pdf"},
         {"D'Angelo", "Nicolò", "2025", "D'Angelo_Nicolò_S2025.pdf"},
+        // No-break (U+00A0), ideographic (U+3000) and narrow no-break (U+202F) spaces are spaces too.
+        {"De\u00A0Luca", "Anna\u3000Maria", "S\u00A02025", "De_Luca_Anna_Maria_S2025.pdf"},
+        {"\u00A0Rossi\u202F", "\u3000Mario", "2024\u00A0/\u00A02025", "Rossi_Mario_S2024_2025.pdf"},
     };
     for (const auto& c : cases) {
         const AthleteSheet sheet = sheetWith({{QStringLiteral("cognome"), QString::fromUtf8(c.surname)},
@@ -88,10 +72,13 @@ TEST(PdfReportTest, FooterTextCombinations) {
         const char* date;
         const char* note;
         const char* footer;
-    } cases[] = {{"", "", ""}, {"2025-03-05", "", "Data scheda: 2025-03-05"}, {"", "Nota", "Nota"},
+    } cases[] = {{"", "", ""},
+                 {"2025-03-05", "", "Data scheda: 2025-03-05"},
+                 {"", "Nota", "Nota"},
                  {"2025-03-05", "Nota", "Data scheda: 2025-03-05 · Nota"}};
     for (const auto& c : cases) {
-        const pdf::PdfDocumentTheme theme({.footerNote = QString::fromUtf8(c.note), .sheetDateText = QString::fromUtf8(c.date)});
+        const pdf::PdfDocumentTheme theme(
+            {.footerNote = QString::fromUtf8(c.note), .sheetDateText = QString::fromUtf8(c.date)});
         EXPECT_EQ(theme.footerText(), QString::fromUtf8(c.footer));
     }
 }
@@ -99,8 +86,10 @@ TEST(PdfReportTest, FooterTextCombinations) {
 TEST(PdfReportTest, CheckedListsMarkedOptionsInListOrder) {
     const QStringList options{QStringLiteral("manoDx:Mano DX"), QStringLiteral("manoSx:Mano SX"),
                               QStringLiteral("occhioDx:Occhio DX"), QStringLiteral("occhioSx:Occhio SX")};
-    EXPECT_EQ(pdf::checked(sheetWith({}, {{QStringLiteral("occhioSx"), true}, {QStringLiteral("manoDx"), true}}), options),
-              QStringLiteral("Mano DX, Occhio SX"));
+    EXPECT_EQ(
+        pdf::checked(sheetWith({}, {{QStringLiteral("occhioSx"), true}, {QStringLiteral("manoDx"), true}}),
+                     options),
+        QStringLiteral("Mano DX, Occhio SX"));
     EXPECT_EQ(pdf::checked(sheetWith({}, {{QStringLiteral("manoSx"), false}}), options), QString());
 }
 
@@ -131,7 +120,8 @@ TEST(PdfReportTest, EverySectionStartsAPageAndEveryPageIsFramedAndNumbered) {
     const QString profile = pageText(pdf, 1);
     EXPECT_TRUE(profile.contains(QStringLiteral("SCHEDA ATLETA")));
     EXPECT_TRUE(profile.contains(QStringLiteral("sessioni/sett. · ore")));
-    EXPECT_TRUE(pageText(pdf, 2).contains(QStringLiteral("1. Posizionamento piedi e orientamento rispetto alla linea di tiro")));
+    EXPECT_TRUE(pageText(pdf, 2).contains(
+        QStringLiteral("1. Posizionamento piedi e orientamento rispetto alla linea di tiro")));
     EXPECT_TRUE(pageText(pdf, 4).contains(QStringLiteral("PROFILO RADAR - AREA MENTALE")));
     // The fonts are embedded.
     const QString fonts = poppler(QStringLiteral("pdffonts"), pdf);
@@ -145,7 +135,8 @@ TEST(PdfReportTest, EverySectionStartsAPageAndEveryPageIsFramedAndNumbered) {
 }
 
 TEST(PdfReportTest, LongTablesContinueUnderTheirHeaderAndLongTextsAcrossPages) {
-    const pdf::PdfDocumentTheme theme({.assetImageBytes = QByteArray(), .boldFont = reportFonts().boldFamily,
+    const pdf::PdfDocumentTheme theme({.assetImageBytes = QByteArray(),
+                                       .boldFont = reportFonts().boldFamily,
                                        .regularFont = reportFonts().regularFamily});
     std::vector<QStringList> rows;
     for (int i = 1; i <= 90; ++i)
@@ -155,13 +146,15 @@ TEST(PdfReportTest, LongTablesContinueUnderTheirHeaderAndLongTextsAcrossPages) {
         longText += QStringLiteral("parola%1 ").arg(i);
     const QByteArray pdf = pdf::renderReport(
         theme, {pdf::documentPage(theme, [&] {
-            return std::vector<pdf::BlockPtr>{pdf::genericTable({QStringLiteral("COLONNA A"), QStringLiteral("COLONNA B")}, rows),
-                                              pdf::textBox(QStringLiteral("Note lunghe"), longText.repeated(3))};
+            return std::vector<pdf::BlockPtr>{
+                pdf::genericTable({QStringLiteral("COLONNA A"), QStringLiteral("COLONNA B")}, rows),
+                pdf::textBox(QStringLiteral("Note lunghe"), longText.repeated(3))};
         })});
     const int pages = pageCount(pdf);
     ASSERT_GE(pages, 4);
     EXPECT_TRUE(pageText(pdf, 2).contains(QStringLiteral("COLONNA A")));
-    EXPECT_TRUE(pageText(pdf, 2).contains(QStringLiteral("riga 90")) || pageText(pdf, 3).contains(QStringLiteral("riga 90")));
+    EXPECT_TRUE(pageText(pdf, 2).contains(QStringLiteral("riga 90")) ||
+                pageText(pdf, 3).contains(QStringLiteral("riga 90")));
     QString all;
     for (int page = 1; page <= pages; ++page)
         all += pageText(pdf, page);
@@ -224,6 +217,70 @@ TEST(PdfReportTest, SaveAndPrintGoThroughTheirServices) {
     awaitTask(output.printPdf(sheet, std::nullopt));
     EXPECT_EQ(printed.jobName, QStringLiteral("Verdi_Mario_S2025.pdf"));
     EXPECT_TRUE(pageText(printed.pdf, 1).contains(QStringLiteral("Verdi")));
+}
+
+} // namespace
+
+namespace {
+
+// A photo-like logo of 3200 x 2400: colour ramps with grain, megabytes as PNG.
+QByteArray bigLogo() {
+    QImage image(3200, 2400, QImage::Format_RGB32);
+    quint32 seed = 7;
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            seed = seed * 1664525u + 1013904223u;
+            const int grain = static_cast<int>(seed >> 28);
+            line[x] = qRgb((x / 13 + grain) & 0xFF, (y / 10 + grain) & 0xFF, ((x + y) / 23) & 0xFF);
+        }
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG", 100); // least compression: quick to make, still megabytes
+    return bytes;
+}
+
+TEST(PdfReportTest, PicturesAreEmbeddedAtPrintResolutionAndWithoutLoss) {
+    const QByteArray logo = bigLogo();
+    ASSERT_GT(logo.size(), 4'000'000);
+    AthleteSheet sheet = sheetWith({});
+    const QByteArray pdf = report(sheet, logo);
+    EXPECT_LT(pdf.size(), 200 * 1024);
+    // page num type width height color comp bpc enc interp object ID x-ppi y-ppi size ratio
+    const QStringList lines =
+        poppler(QStringLiteral("pdfimages"), pdf, {QStringLiteral("-list")}).split(QLatin1Char('\n'));
+    int images = 0;
+    for (const QString& line : lines.mid(2)) {
+        const QStringList columns = line.simplified().split(QLatin1Char(' '));
+        if (columns.size() < 14)
+            continue;
+        ++images;
+        EXPECT_NE(columns[9], QStringLiteral("jpeg")) << line.toStdString();
+        EXPECT_LE(columns[12].toInt(), 301) << line.toStdString();
+        EXPECT_LE(columns[13].toInt(), 301) << line.toStdString();
+    }
+    EXPECT_GE(images, 10); // logo and footer picture on each of five pages
+}
+
+TEST(PdfReportTest, TheReportIsBuiltOffTheCallersThread) {
+    QString notes;
+    for (int i = 0; i < 2000; ++i)
+        notes += QStringLiteral("parola%1 ").arg(i);
+    AthleteSheet sheet =
+        sheetWith({{QStringLiteral("notePreliminari"), notes}, {QStringLiteral("noteFinali"), notes}});
+    QCoro::Task<QByteArray> task = PdfExportService().build(sheet, std::nullopt);
+    EXPECT_FALSE(task.isReady()); // nothing of the work ran on this thread before it returned
+    sheet.setField(QStringLiteral("noteFinali"), QString()); // the coach goes on editing meanwhile
+    int ticks = 0;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+    timer.start(1);
+    const QByteArray pdf = awaitTask(std::move(task));
+    EXPECT_GT(ticks, 0); // the event loop ran while the report was laid out
+    EXPECT_TRUE(allText(pdf).contains(QStringLiteral("parola1999")));
+    EXPECT_EQ(sheet.assessments().size(), allAssessmentDefinitions().size());
 }
 
 } // namespace

@@ -3,7 +3,6 @@
 #include "services/pdf/pdf_layout.h"
 
 #include <QStringList>
-
 #include <utility>
 #include <vector>
 

@@ -8,22 +8,27 @@ namespace deduvere::pdf {
 
 PdfDocumentTheme::PdfDocumentTheme(Inputs inputs)
     : inputs_(std::move(inputs))
-    , fonts_{inputs_.regularFont, inputs_.boldFont} {
-    footerPicture_.loadFromData(inputs_.assetImageBytes);
-}
+    , fonts_{inputs_.regularFont, inputs_.boldFont, inputs_.fallbackFonts}
+    // Decoded once for the band of a one-line footer, so that the PDF holds it once for all pages.
+    , footerPicture_(imageForPdf(inputs_.assetImageBytes,
+                                 QSizeF(a4Portrait.width() - pageMargins.left() - pageMargins.right(),
+                                        lineHeight(7) + pageMargins.bottom()))) {}
 
 BlockPtr PdfDocumentTheme::header() const {
     // Without a logo, or with bytes that are no image, the 38 x 38 space stays empty.
     BlockPtr logo = inputs_.logoBytes ? image(*inputs_.logoBytes, 38, 38) : spacer(38);
     BlockPtr season = text(u"Stagione: "_s + inputs_.seasonText, {.size = 9, .alignment = Qt::AlignRight});
-    return column({
-        row({{box(logo, {.width = 38, .height = 38}), 38.0}, {spacer(0), std::nullopt}, {season, 150.0}}),
-        canvas(QSizeF(a4Portrait.width() - pageMargins.left() - pageMargins.right(), 16),
-               [](QPainter& painter, const QSizeF& size) {
-                   painter.setPen(QPen(orange, 1));
-                   painter.drawLine(QPointF(0, size.height() / 2), QPointF(size.width(), size.height() / 2));
-               }),
-    }, true);
+    return column(
+        {
+            row({{box(logo, {.width = 38, .height = 38}), 38.0}, {spacer(0), std::nullopt}, {season, 150.0}}),
+            canvas(QSizeF(a4Portrait.width() - pageMargins.left() - pageMargins.right(), 16),
+                   [](QPainter& painter, const QSizeF& size) {
+                       painter.setPen(QPen(orange, 1));
+                       painter.drawLine(QPointF(0, size.height() / 2),
+                                        QPointF(size.width(), size.height() / 2));
+                   }),
+        },
+        true);
 }
 
 QString PdfDocumentTheme::footerText() const {
@@ -45,11 +50,8 @@ BlockPtr PdfDocumentTheme::footer(PageInfo page) const {
 
 void PdfDocumentTheme::footerImage(QPainter& painter, const QRectF& footer, const QSizeF& page) const {
     // Fitted in a band as wide as the footer, from its top down to the bottom edge of the page.
-    if (footerPicture_.isNull())
-        return;
-    const QRectF band(footer.left(), footer.top(), footer.width(), page.height() - footer.top());
-    const QSizeF fitted = QSizeF(footerPicture_.size()).scaled(band.size(), Qt::KeepAspectRatio);
-    painter.drawImage(QRectF(band.center() - QPointF(fitted.width() / 2, fitted.height() / 2), fitted), footerPicture_);
+    drawFitted(painter, footerPicture_,
+               QRectF(footer.left(), footer.top(), footer.width(), page.height() - footer.top()));
 }
 
 void PdfDocumentTheme::watermark(QPainter& painter, const QSizeF& page) const {
@@ -61,10 +63,13 @@ void PdfDocumentTheme::watermark(QPainter& painter, const QSizeF& page) const {
     painter.rotate(90);
     const QFontMetricsF metrics(painter.font());
     const QString word = u"DEDUVERE"_s;
-    painter.drawText(QPointF(-metrics.horizontalAdvance(word) / 2, (metrics.ascent() - metrics.descent()) / 2), word);
+    painter.drawText(
+        QPointF(-metrics.horizontalAdvance(word) / 2, (metrics.ascent() - metrics.descent()) / 2), word);
 }
 
-Flow documentPage(const PdfDocumentTheme&, const std::function<std::vector<BlockPtr>()>& build) { return {build()}; }
+Flow documentPage(const PdfDocumentTheme&, const std::function<std::vector<BlockPtr>()>& build) {
+    return {build()};
+}
 
 QByteArray renderReport(const PdfDocumentTheme& theme, const std::vector<Flow>& flows) {
     const PageFrame frame{
@@ -73,9 +78,8 @@ QByteArray renderReport(const PdfDocumentTheme& theme, const std::vector<Flow>& 
         .header = [&theme] { return theme.header(); },
         .footer = [&theme](PageInfo page) { return theme.footer(page); },
         .background = [&theme](QPainter& painter, const QSizeF& page) { theme.watermark(painter, page); },
-        .footerOverlay = [&theme](QPainter& painter, const QRectF& footer, const QSizeF& page) {
-            theme.footerImage(painter, footer, page);
-        },
+        .footerOverlay = [&theme](QPainter& painter, const QRectF& footer,
+                                  const QSizeF& page) { theme.footerImage(painter, footer, page); },
     };
     return renderDocument(flows, frame, theme.builderTheme());
 }

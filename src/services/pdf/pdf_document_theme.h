@@ -5,7 +5,6 @@
 #include <QByteArray>
 #include <QImage>
 #include <QString>
-
 #include <optional>
 
 namespace deduvere::pdf {
@@ -32,6 +31,8 @@ public:
         QString regularFont;
         QString seasonText;
         QString sheetDateText;
+        // Noto families for the characters the two fonts lack.
+        QStringList fallbackFonts;
     };
     explicit PdfDocumentTheme(Inputs inputs);
 
@@ -48,7 +49,6 @@ public:
 private:
     Inputs inputs_;
     Fonts fonts_;
-    // Decoded once, so the PDF holds the picture once for all pages.
     QImage footerPicture_;
 };
 

@@ -9,7 +9,9 @@ using namespace Qt::StringLiterals;
 namespace deduvere::pdf {
 
 QString safeFilePart(const QString& value, const QString& fallback) {
-    static const QRegularExpression unsafe(uR"([\\/:*?"<>|\s]+)"_s);
+    // \s takes in every Unicode space (no-break, ideographic, ...), not only the ASCII ones.
+    static const QRegularExpression unsafe(uR"([\\/:*?"<>|\s]+)"_s,
+                                           QRegularExpression::UseUnicodePropertiesOption);
     static const QRegularExpression edges(u"^_+|_+$"_s);
     QString part = value.trimmed();
     part.replace(unsafe, u"_"_s);
@@ -18,13 +20,14 @@ QString safeFilePart(const QString& value, const QString& fallback) {
 }
 
 QString pdfExportFileName(const AthleteSheet& sheet) {
-    static const QRegularExpression leadingS(u"^[sS]\\s*"_s);
+    static const QRegularExpression leadingS(u"^[sS]\\s*"_s, QRegularExpression::UseUnicodePropertiesOption);
     QString season = sheet.f(sheetkeys::stagione);
     const QRegularExpressionMatch match = leadingS.match(season);
     if (match.hasMatch())
         season.remove(0, match.capturedLength());
     return safeFilePart(sheet.f(sheetkeys::cognome), u"Cognome"_s) + QLatin1Char('_') +
-           safeFilePart(sheet.f(sheetkeys::nome), u"Nome"_s) + u"_S"_s + safeFilePart(season, u"xxxx"_s) + u".pdf"_s;
+           safeFilePart(sheet.f(sheetkeys::nome), u"Nome"_s) + u"_S"_s + safeFilePart(season, u"xxxx"_s) +
+           u".pdf"_s;
 }
 
 } // namespace deduvere::pdf

@@ -8,7 +8,6 @@
 #include <QPageSize>
 #include <QPdfWriter>
 #include <QTextLayout>
-
 #include <limits>
 #include <numeric>
 
@@ -19,102 +18,119 @@ namespace deduvere::pdf {
 namespace {
 
 constexpr double fill = std::numeric_limits<double>::infinity();
-
-// Lines of text wrapped to width; a paragraph break starts a new line; empty text has no line.
-QStringList wrap(const QString& content, const QFont& font, double width) {
-    QStringList lines;
-    if (content.isEmpty())
-        return lines;
-    for (const QString& paragraph : content.split(QLatin1Char('\n'))) {
-        if (paragraph.isEmpty()) {
-            lines << QString();
-            continue;
-        }
-        QTextLayout layout(paragraph, font);
-        layout.beginLayout();
-        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-            line.setLineWidth(width);
-            lines << paragraph.mid(line.textStart(), line.textLength()).trimmed();
-        }
-        layout.endLayout();
-    }
-    return lines;
-}
+// Heights are sums of fractions of points: a hundredth of a point is no overflow.
+constexpr double epsilon = 0.01;
 
 class TextBlock : public Block {
 public:
-    TextBlock(QString content, TextStyle style, std::optional<QStringList> lines = std::nullopt)
+    TextBlock(QString content, TextStyle style)
         : content_(std::move(content))
-        , style_(std::move(style))
-        , lines_(std::move(lines)) {}
+        , style_(std::move(style)) {}
 
     double naturalWidth(const Fonts& fonts) const override {
-        if (natural_ < 0) {
-            const QFontMetricsF metrics(fonts.font(style_.size, style_.bold));
-            double widest = 0;
-            for (const QString& line : lines_ ? *lines_ : content_.split(QLatin1Char('\n')))
-                widest = std::max(widest, metrics.horizontalAdvance(line));
-            natural_ = std::ceil(widest) + 0.5;
-        }
-        return natural_;
+        // A little over the widest line, so that laying the text out at this width keeps its lines.
+        return std::ceil(natural(fonts).width()) + 0.5;
+    }
+
+    double wordWidth(const Fonts& fonts) const override {
+        return std::ceil(natural(fonts).longestWord()) + 0.5;
     }
 
     double height(const Fonts& fonts, double width) const override {
-        return static_cast<double>(linesAt(fonts, width).size()) * QFontMetricsF(fonts.font(style_.size, style_.bold)).lineSpacing();
+        return lineCount(fonts, width) * lineHeight(style_.size);
     }
 
     void paint(QPainter& painter, const Fonts& fonts, const QRectF& rect) const override {
-        const QFont font = fonts.font(style_.size, style_.bold);
-        const QFontMetricsF metrics(font);
-        painter.setFont(font);
-        painter.setPen(style_.color);
-        double y = rect.top() + metrics.ascent();
-        for (const QString& line : linesAt(fonts, rect.width())) {
-            const double lineWidth = metrics.horizontalAdvance(line);
-            double x = rect.left();
-            if (style_.alignment & Qt::AlignHCenter)
-                x += (rect.width() - lineWidth) / 2;
-            else if (style_.alignment & Qt::AlignRight)
-                x += rect.width() - lineWidth;
-            painter.drawText(QPointF(x, y), line);
-            y += metrics.lineSpacing();
-        }
+        paintLines(painter, fonts, rect, 0, lineCount(fonts, rect.width()));
     }
 
-    // A paragraph moves whole; only one taller than a page is cut between lines.
-    std::optional<std::pair<BlockPtr, BlockPtr>> split(const Fonts& fonts, double width, double available,
-                                                       bool forced) const override {
-        if (!forced)
-            return std::nullopt;
-        const QStringList lines = linesAt(fonts, width);
-        const double lineHeight = QFontMetricsF(fonts.font(style_.size, style_.bold)).lineSpacing();
-        const auto fitting = static_cast<qsizetype>(std::max(1.0, std::floor(available / lineHeight)));
-        if (fitting >= lines.size())
-            return std::nullopt;
-        return std::pair{std::make_shared<TextBlock>(content_, style_, lines.first(fitting)),
-                         std::make_shared<TextBlock>(content_, style_, lines.sliced(fitting))};
+    // Lines from..to of the text laid out at the width of rect.
+    void paintLines(QPainter& painter, const Fonts& fonts, const QRectF& rect, int from, int to) const {
+        painter.setPen(style_.color);
+        laidAt(fonts, rect.width()).draw(painter, rect.topLeft(), rect.width(), style_.alignment, from, to);
     }
+
+    int lineCount(const Fonts& fonts, double width) const { return laidAt(fonts, width).lineCount(); }
+
+    std::optional<std::pair<BlockPtr, BlockPtr>> split(const Fonts& fonts, double width,
+                                                       const SplitSpace& space) const override;
 
 private:
-    // Measuring and painting ask for the same width several times: the last wrap is kept.
-    QStringList linesAt(const Fonts& fonts, double width) const {
-        if (lines_)
-            return *lines_;
+    const LaidText& natural(const Fonts& fonts) const {
+        if (!natural_)
+            natural_ = std::make_unique<LaidText>(content_, fonts, style_.size, style_.bold, unbounded);
+        return *natural_;
+    }
+
+    // Measuring and painting ask for the same width several times: the last wrap is kept. At the
+    // natural width or wider the lines are those of the text itself.
+    const LaidText& laidAt(const Fonts& fonts, double width) const {
+        if (width >= natural(fonts).width())
+            return *natural_;
         if (width != wrappedWidth_) {
-            wrapped_ = wrap(content_, fonts.font(style_.size, style_.bold), width);
+            wrapped_ = std::make_unique<LaidText>(content_, fonts, style_.size, style_.bold, width);
             wrappedWidth_ = width;
         }
-        return wrapped_;
+        return *wrapped_;
     }
 
     QString content_;
     TextStyle style_;
-    std::optional<QStringList> lines_;
-    mutable double natural_ = -1;
+    mutable std::unique_ptr<LaidText> natural_;
     mutable double wrappedWidth_ = -1;
-    mutable QStringList wrapped_;
+    mutable std::unique_ptr<LaidText> wrapped_;
 };
 
+// Some lines of a text cut between pages, laid out at the width they were cut at.
+class TextLinesBlock : public Block {
+public:
+    TextLinesBlock(std::shared_ptr<const TextBlock> text, double width, int from, int to, double lineStep)
+        : text_(std::move(text))
+        , width_(width)
+        , from_(from)
+        , to_(to)
+        , lineStep_(lineStep) {}
+
+    double naturalWidth(const Fonts&) const override { return width_; }
+    double height(const Fonts&, double) const override { return (to_ - from_) * lineStep_; }
+    void paint(QPainter& painter, const Fonts& fonts, const QRectF& rect) const override {
+        text_->paintLines(painter, fonts, QRectF(rect.topLeft(), QSizeF(width_, rect.height())), from_, to_);
+    }
+
+    std::optional<std::pair<BlockPtr, BlockPtr>> split(const Fonts&, double,
+                                                       const SplitSpace& space) const override {
+        return cut(text_, width_, from_, to_, lineStep_, space);
+    }
+
+    // A paragraph moves whole unless it is higher than a page or must give up something; the first
+    // part keeps two lines at least (one when nothing else fits on an empty page).
+    static std::optional<std::pair<BlockPtr, BlockPtr>> cut(const std::shared_ptr<const TextBlock>& text,
+                                                            double width, int from, int to, double lineStep,
+                                                            const SplitSpace& space) {
+        if (!space.forced && (to - from) * lineStep <= space.page)
+            return std::nullopt;
+        const int fitting = static_cast<int>(std::floor((space.available + 0.01) / lineStep));
+        if (fitting >= to - from || fitting < (space.forced ? 1 : 2))
+            return std::nullopt;
+        return std::pair{std::make_shared<TextLinesBlock>(text, width, from, from + fitting, lineStep),
+                         std::make_shared<TextLinesBlock>(text, width, from + fitting, to, lineStep)};
+    }
+
+private:
+    std::shared_ptr<const TextBlock> text_;
+    double width_;
+    int from_;
+    int to_;
+    double lineStep_;
+};
+
+std::optional<std::pair<BlockPtr, BlockPtr>> TextBlock::split(const Fonts& fonts, double width,
+                                                              const SplitSpace& space) const {
+    auto self = std::static_pointer_cast<const TextBlock>(shared_from_this());
+    return TextLinesBlock::cut(self, width, 0, lineCount(fonts, width), lineHeight(style_.size), space);
+}
+
+// Space between blocks goes with the block after it, never ends a page.
 class SpacerBlock : public Block {
 public:
     explicit SpacerBlock(double height)
@@ -122,6 +138,7 @@ public:
     double naturalWidth(const Fonts&) const override { return 0; }
     double height(const Fonts&, double) const override { return height_; }
     void paint(QPainter&, const Fonts&, const QRectF&) const override {}
+    bool keepWithNext() const override { return true; }
 
 private:
     double height_;
@@ -137,6 +154,13 @@ public:
         double widest = 0;
         for (const BlockPtr& child : children_)
             widest = std::max(widest, child->naturalWidth(fonts));
+        return widest;
+    }
+
+    double wordWidth(const Fonts& fonts) const override {
+        double widest = 0;
+        for (const BlockPtr& child : children_)
+            widest = std::max(widest, child->wordWidth(fonts));
         return widest;
     }
 
@@ -157,28 +181,45 @@ public:
         }
     }
 
-    // Child by child; a child that does not fit is split itself if it can be.
-    std::optional<std::pair<BlockPtr, BlockPtr>> split(const Fonts& fonts, double width, double available,
-                                                       bool forced) const override {
-        std::vector<BlockPtr> head;
+    bool keepWithNext() const override { return !children_.empty() && children_.back()->keepWithNext(); }
+
+    // Child by child. The child that does not fit is split if it can be; the blocks kept with it
+    // (a title, a section bar, the space before it) go with it to the next page.
+    std::optional<std::pair<BlockPtr, BlockPtr>> split(const Fonts& fonts, double width,
+                                                       const SplitSpace& space) const override {
         double used = 0;
+        size_t chain = 0; // first of the children kept with the current one
         for (size_t i = 0; i < children_.size(); ++i) {
             const BlockPtr& child = children_[i];
             const double childWide = childWidth(fonts, *child, width);
             const double height = child->height(fonts, childWide);
-            if (used + height <= available) {
-                head.push_back(child);
+            if (i == 0 || !children_[i - 1]->keepWithNext())
+                chain = i;
+            if (used + height <= space.available + epsilon) {
                 used += height;
                 continue;
             }
+            const double chainHeight = used - heightOf(fonts, width, 0, chain);
+            const SplitSpace childSpace{space.available - used, space.page - chainHeight,
+                                        space.forced && chain == 0};
+            std::vector<BlockPtr> head(children_.begin(), children_.begin() + static_cast<std::ptrdiff_t>(i));
             std::vector<BlockPtr> tail(children_.begin() + static_cast<std::ptrdiff_t>(i), children_.end());
-            if (auto parts = child->split(fonts, childWide, available - used, forced && head.empty())) {
+            if (auto parts = child->split(fonts, childWide, childSpace)) {
                 head.push_back(parts->first);
                 tail.front() = parts->second;
+            } else if (chain > 0 || !space.forced) {
+                head.resize(chain);
+                tail.insert(tail.begin(), children_.begin() + static_cast<std::ptrdiff_t>(chain),
+                            children_.begin() + static_cast<std::ptrdiff_t>(i));
             }
+            // Else the kept blocks stay alone on their page: nothing else fits on an empty one.
+            if (std::all_of(head.begin(), head.end(), [](const BlockPtr& b) { return b->keepWithNext(); }) &&
+                !space.forced)
+                return std::nullopt;
             if (head.empty())
                 return std::nullopt;
-            return std::pair{std::make_shared<ColumnBlock>(head, stretch_), std::make_shared<ColumnBlock>(tail, stretch_)};
+            return std::pair{std::make_shared<ColumnBlock>(head, stretch_),
+                             std::make_shared<ColumnBlock>(tail, stretch_)};
         }
         return std::nullopt;
     }
@@ -186,6 +227,13 @@ public:
 private:
     double childWidth(const Fonts& fonts, const Block& child, double width) const {
         return stretch_ ? width : std::min(child.naturalWidth(fonts), width);
+    }
+
+    double heightOf(const Fonts& fonts, double width, size_t from, size_t to) const {
+        double total = 0;
+        for (size_t i = from; i < to; ++i)
+            total += children_[i]->height(fonts, childWidth(fonts, *children_[i], width));
+        return total;
     }
 
     std::vector<BlockPtr> children_;
@@ -202,8 +250,25 @@ public:
     }
     void paint(QPainter& painter, const Fonts& fonts, const QRectF& rect) const override {
         const double width = std::min(child_->naturalWidth(fonts), rect.width());
-        child_->paint(painter, fonts, QRectF(rect.left() + (rect.width() - width) / 2, rect.top(), width, rect.height()));
+        child_->paint(painter, fonts,
+                      QRectF(rect.left() + (rect.width() - width) / 2, rect.top(), width, rect.height()));
     }
+
+private:
+    BlockPtr child_;
+};
+
+class KeptBlock : public Block {
+public:
+    explicit KeptBlock(BlockPtr child)
+        : child_(std::move(child)) {}
+    double naturalWidth(const Fonts& fonts) const override { return child_->naturalWidth(fonts); }
+    double wordWidth(const Fonts& fonts) const override { return child_->wordWidth(fonts); }
+    double height(const Fonts& fonts, double width) const override { return child_->height(fonts, width); }
+    void paint(QPainter& painter, const Fonts& fonts, const QRectF& rect) const override {
+        child_->paint(painter, fonts, rect);
+    }
+    bool keepWithNext() const override { return true; }
 
 private:
     BlockPtr child_;
@@ -226,7 +291,8 @@ public:
         double x = rect.left();
         for (size_t i = 0; i < items_.size(); ++i) {
             const double height = items_[i].block->height(fonts, widths[i]);
-            items_[i].block->paint(painter, fonts, QRectF(x, rect.top() + (rect.height() - height) / 2, widths[i], height));
+            items_[i].block->paint(painter, fonts,
+                                   QRectF(x, rect.top() + (rect.height() - height) / 2, widths[i], height));
             x += widths[i];
         }
     }
@@ -263,17 +329,26 @@ public:
         return (child_ ? child_->naturalWidth(fonts) : 0) + style_.padding.left() + style_.padding.right();
     }
 
+    double wordWidth(const Fonts& fonts) const override {
+        if (style_.width)
+            return *style_.width;
+        return (child_ ? child_->wordWidth(fonts) : 0) + style_.padding.left() + style_.padding.right();
+    }
+
     double height(const Fonts& fonts, double width) const override {
         return style_.marginTop + frameHeight(fonts, width) + style_.marginBottom;
     }
 
     void paint(QPainter& painter, const Fonts& fonts, const QRectF& rect) const override {
-        const QRectF frame(rect.left(), rect.top() + style_.marginTop, rect.width(), frameHeight(fonts, rect.width()));
+        const QRectF frame(rect.left(), rect.top() + style_.marginTop, rect.width(),
+                           frameHeight(fonts, rect.width()));
         if (style_.fill)
             painter.fillRect(frame, *style_.fill);
         if (child_) {
             const QRectF inner = frame.marginsRemoved(style_.padding);
-            child_->paint(painter, fonts, QRectF(inner.topLeft(), QSizeF(inner.width(), child_->height(fonts, inner.width()))));
+            child_->paint(
+                painter, fonts,
+                QRectF(inner.topLeft(), QSizeF(inner.width(), child_->height(fonts, inner.width()))));
         }
         painter.setPen(QPen(style_.borderColor, style_.borderWidth));
         if (style_.borderLeft)
@@ -286,21 +361,26 @@ public:
             painter.drawLine(frame.bottomLeft(), frame.bottomRight());
     }
 
-    // A box moves whole; only one taller than a page continues on the next in a frame of its own.
-    std::optional<std::pair<BlockPtr, BlockPtr>> split(const Fonts& fonts, double width, double available,
-                                                       bool forced) const override {
-        if (!forced || !child_ || style_.height)
+    // A box moves whole; one higher than a page is cut where it stands and continues on the next
+    // page in a frame of its own.
+    std::optional<std::pair<BlockPtr, BlockPtr>> split(const Fonts& fonts, double width,
+                                                       const SplitSpace& space) const override {
+        if (!child_ || style_.height || (!space.forced && height(fonts, width) <= space.page))
             return std::nullopt;
         const double innerWidth = width - style_.padding.left() - style_.padding.right();
-        const double room = available - style_.marginTop - style_.padding.top() - style_.padding.bottom();
-        auto parts = child_->split(fonts, innerWidth, room, forced);
+        const double frame = style_.padding.top() + style_.padding.bottom();
+        auto parts =
+            child_->split(fonts, innerWidth,
+                          {space.available - style_.marginTop - frame,
+                           space.page - style_.marginTop - style_.marginBottom - frame, space.forced});
         if (!parts)
             return std::nullopt;
         BoxStyle head = style_;
         head.marginBottom = 0;
         BoxStyle tail = style_;
         tail.marginTop = 0;
-        return std::pair{std::make_shared<BoxBlock>(parts->first, head), std::make_shared<BoxBlock>(parts->second, tail)};
+        return std::pair{std::make_shared<BoxBlock>(parts->first, head),
+                         std::make_shared<BoxBlock>(parts->second, tail)};
     }
 
 private:
@@ -308,7 +388,8 @@ private:
         if (style_.height)
             return *style_.height;
         const double innerWidth = width - style_.padding.left() - style_.padding.right();
-        return (child_ ? child_->height(fonts, innerWidth) : 0) + style_.padding.top() + style_.padding.bottom();
+        return (child_ ? child_->height(fonts, innerWidth) : 0) + style_.padding.top() +
+               style_.padding.bottom();
     }
 
     BlockPtr child_;
@@ -318,17 +399,13 @@ private:
 class ImageBlock : public Block {
 public:
     ImageBlock(QByteArray bytes, double width, double height)
-        : width_(width)
-        , height_(height) {
-        image_.loadFromData(bytes);
-    }
+        : image_(imageForPdf(bytes, QSizeF(width, height)))
+        , width_(width)
+        , height_(height) {}
     double naturalWidth(const Fonts&) const override { return width_; }
     double height(const Fonts&, double) const override { return height_; }
     void paint(QPainter& painter, const Fonts&, const QRectF& rect) const override {
-        if (image_.isNull())
-            return;
-        const QSizeF fitted = QSizeF(image_.size()).scaled(rect.size(), Qt::KeepAspectRatio);
-        painter.drawImage(QRectF(rect.center() - QPointF(fitted.width() / 2, fitted.height() / 2), fitted), image_);
+        drawFitted(painter, image_, rect);
     }
 
 private:
@@ -368,7 +445,8 @@ public:
         painter.setClipRect(QRectF(rect.topLeft(), size_));
         for (const Placed& child : children_) {
             const QPointF at = rect.topLeft() + child.position;
-            child.block->paint(painter, fonts, QRectF(at, QSizeF(child.width, child.block->height(fonts, child.width))));
+            child.block->paint(painter, fonts,
+                               QRectF(at, QSizeF(child.width, child.block->height(fonts, child.width))));
         }
         painter.restore();
     }
@@ -378,123 +456,6 @@ private:
     std::vector<Placed> children_;
 };
 
-class TableBlock : public Block {
-public:
-    TableBlock(std::vector<std::vector<BlockPtr>> rows, TableStyle style)
-        : rows_(std::move(rows))
-        , style_(std::move(style)) {
-        for (const auto& cells : rows_)
-            columns_ = std::max(columns_, cells.size());
-    }
-
-    double naturalWidth(const Fonts&) const override { return fill; }
-
-    double height(const Fonts& fonts, double width) const override {
-        const std::vector<double> widths = columnWidths(fonts, width);
-        double total = 0;
-        for (const auto& cells : rows_)
-            total += rowHeight(fonts, cells, widths);
-        return total;
-    }
-
-    void paint(QPainter& painter, const Fonts& fonts, const QRectF& rect) const override {
-        const std::vector<double> widths = columnWidths(fonts, rect.width());
-        double y = rect.top();
-        for (size_t r = 0; r < rows_.size(); ++r) {
-            const double height = rowHeight(fonts, rows_[r], widths);
-            double x = rect.left();
-            if (r == 0 && style_.headerFill)
-                painter.fillRect(QRectF(x, y, rect.width(), height), *style_.headerFill);
-            for (size_t c = 0; c < columns_; ++c) {
-                const QRectF cell(x, y, widths[c], height);
-                if (c < rows_[r].size()) {
-                    const QRectF inner = cell.adjusted(style_.padding, style_.padding, -style_.padding, -style_.padding);
-                    rows_[r][c]->paint(painter, fonts, QRectF(inner.topLeft(), QSizeF(inner.width(), rows_[r][c]->height(fonts, inner.width()))));
-                }
-                painter.setPen(QPen(QColor(208, 216, 224), 0.5));
-                painter.setBrush(Qt::NoBrush);
-                painter.drawRect(cell);
-                x += widths[c];
-            }
-            y += height;
-        }
-    }
-
-    // Row by row, the header repeated on the next page; a row moves whole unless it is taller
-    // than a page, which is cut between lines of its cells.
-    std::optional<std::pair<BlockPtr, BlockPtr>> split(const Fonts& fonts, double width, double available,
-                                                       bool forced) const override {
-        const std::vector<double> widths = columnWidths(fonts, width);
-        const size_t headerRows = style_.headerFill ? 1 : 0;
-        double used = 0;
-        std::vector<std::vector<BlockPtr>> head(rows_.begin(), rows_.begin() + static_cast<std::ptrdiff_t>(headerRows));
-        for (size_t r = 0; r < headerRows; ++r)
-            used += rowHeight(fonts, rows_[r], widths);
-        size_t r = headerRows;
-        for (; r < rows_.size(); ++r) {
-            const double height = rowHeight(fonts, rows_[r], widths);
-            if (used + height > available)
-                break;
-            head.push_back(rows_[r]);
-            used += height;
-        }
-        if (r == rows_.size())
-            return std::nullopt;
-        std::vector<std::vector<BlockPtr>> tail(rows_.begin(), rows_.begin() + static_cast<std::ptrdiff_t>(headerRows));
-        tail.insert(tail.end(), rows_.begin() + static_cast<std::ptrdiff_t>(r), rows_.end());
-        if (head.size() == headerRows) {
-            if (!forced)
-                return std::nullopt;
-            // The first row alone does not fit on an empty page: cut each cell.
-            std::vector<BlockPtr> top;
-            std::vector<BlockPtr> rest;
-            bool cut = false;
-            for (size_t c = 0; c < rows_[r].size(); ++c) {
-                const double inner = widths[c] - 2 * style_.padding;
-                auto parts = rows_[r][c]->split(fonts, inner, available - used - 2 * style_.padding, true);
-                top.push_back(parts ? parts->first : rows_[r][c]);
-                rest.push_back(parts ? parts->second : text(QString(), {}));
-                cut = cut || parts.has_value();
-            }
-            if (!cut)
-                return std::nullopt;
-            head.push_back(top);
-            tail[headerRows] = rest;
-        }
-        return std::pair{std::make_shared<TableBlock>(head, style_), std::make_shared<TableBlock>(tail, style_)};
-    }
-
-private:
-    std::vector<double> columnWidths(const Fonts& fonts, double width) const {
-        if (width == widthsFor_)
-            return widths_;
-        std::vector<double> natural(columns_, 0);
-        for (const auto& cells : rows_)
-            for (size_t c = 0; c < cells.size(); ++c)
-                natural[c] = std::max(natural[c], cells[c]->naturalWidth(fonts) + 2 * style_.padding);
-        const double total = std::accumulate(natural.begin(), natural.end(), 0.0);
-        std::vector<double> widths;
-        for (const double each : natural)
-            widths.push_back(total > 0 ? width * each / total : width / static_cast<double>(columns_));
-        widthsFor_ = width;
-        widths_ = widths;
-        return widths;
-    }
-
-    double rowHeight(const Fonts& fonts, const std::vector<BlockPtr>& cells, const std::vector<double>& widths) const {
-        double tallest = 0;
-        for (size_t c = 0; c < cells.size(); ++c)
-            tallest = std::max(tallest, cells[c]->height(fonts, widths[c] - 2 * style_.padding));
-        return tallest + 2 * style_.padding;
-    }
-
-    std::vector<std::vector<BlockPtr>> rows_;
-    TableStyle style_;
-    size_t columns_ = 0;
-    mutable double widthsFor_ = -1;
-    mutable std::vector<double> widths_;
-};
-
 struct PlacedBlock {
     BlockPtr block;
     QRectF rect;
@@ -502,34 +463,53 @@ struct PlacedBlock {
 
 } // namespace
 
-QFont Fonts::font(double points, bool bold) const {
-    QFont font(bold ? boldFamily : regularFamily);
-    // Pixel sizes measure the same on every device; the report is painted at 72 dots per inch,
-    // where a pixel is a point.
-    font.setPixelSize(qRound(points));
-    font.setBold(bold);
-    font.setHintingPreference(QFont::PreferNoHinting);
-    font.setKerning(true);
-    return font;
+QImage imageForPdf(const QByteArray& bytes, QSizeF size) {
+    QImage image;
+    image.loadFromData(bytes);
+    // 300 dots per inch at the drawn size is all paper shows; a larger picture only makes the file big.
+    const QSize most = (size * (300.0 / 72.0)).toSize();
+    if (image.isNull() || (image.width() <= most.width() && image.height() <= most.height()))
+        return image;
+    return image.scaled(most, Qt::KeepAspectRatio, Qt::SmoothTransformation);
 }
 
-BlockPtr text(QString content, TextStyle style) { return std::make_shared<TextBlock>(std::move(content), std::move(style)); }
-BlockPtr spacer(double height) { return std::make_shared<SpacerBlock>(height); }
+void drawFitted(QPainter& painter, const QImage& image, const QRectF& rect) {
+    if (image.isNull())
+        return;
+    const QSizeF fitted = QSizeF(image.size()).scaled(rect.size(), Qt::KeepAspectRatio);
+    painter.drawImage(QRectF(rect.center() - QPointF(fitted.width() / 2, fitted.height() / 2), fitted),
+                      image);
+}
+
+BlockPtr text(QString content, TextStyle style) {
+    return std::make_shared<TextBlock>(std::move(content), std::move(style));
+}
+BlockPtr spacer(double height) {
+    return std::make_shared<SpacerBlock>(height);
+}
 BlockPtr column(std::vector<BlockPtr> children, bool stretchChildren) {
     return std::make_shared<ColumnBlock>(std::move(children), stretchChildren);
 }
-BlockPtr centred(BlockPtr child) { return std::make_shared<CentredBlock>(std::move(child)); }
-BlockPtr row(std::vector<RowItem> items) { return std::make_shared<RowBlock>(std::move(items)); }
-BlockPtr box(BlockPtr child, BoxStyle style) { return std::make_shared<BoxBlock>(std::move(child), std::move(style)); }
+BlockPtr centred(BlockPtr child) {
+    return std::make_shared<CentredBlock>(std::move(child));
+}
+BlockPtr keptWithNext(BlockPtr child) {
+    return std::make_shared<KeptBlock>(std::move(child));
+}
+BlockPtr row(std::vector<RowItem> items) {
+    return std::make_shared<RowBlock>(std::move(items));
+}
+BlockPtr box(BlockPtr child, BoxStyle style) {
+    return std::make_shared<BoxBlock>(std::move(child), std::move(style));
+}
 BlockPtr image(QByteArray bytes, double width, double height) {
     return std::make_shared<ImageBlock>(std::move(bytes), width, height);
 }
 BlockPtr canvas(QSizeF size, std::function<void(QPainter&, const QSizeF&)> paint) {
     return std::make_shared<CanvasBlock>(size, std::move(paint));
 }
-BlockPtr stack(QSizeF size, std::vector<Placed> children) { return std::make_shared<StackBlock>(size, std::move(children)); }
-BlockPtr table(std::vector<std::vector<BlockPtr>> rows, TableStyle style) {
-    return std::make_shared<TableBlock>(std::move(rows), std::move(style));
+BlockPtr stack(QSizeF size, std::vector<Placed> children) {
+    return std::make_shared<StackBlock>(size, std::move(children));
 }
 
 QByteArray renderDocument(const std::vector<Flow>& flows, const PageFrame& frame, const Fonts& fonts) {
@@ -541,31 +521,26 @@ QByteArray renderDocument(const std::vector<Flow>& flows, const PageFrame& frame
     const double bottom = frame.pageSize.height() - frame.margins.bottom() - footerHeight;
 
     // Layout first: the page count must be known before any footer is painted.
+    const double space = bottom - top;
     std::vector<std::vector<PlacedBlock>> pages;
     for (const Flow& flow : flows) {
-        pages.emplace_back();
-        double y = top;
-        std::vector<BlockPtr> queue(flow.blocks.rbegin(), flow.blocks.rend());
-        while (!queue.empty()) {
-            const BlockPtr block = queue.back();
-            const double width = std::min(block->naturalWidth(fonts), contentWidth);
-            const double height = block->height(fonts, width);
-            if (y + height <= bottom + 0.01) {
-                pages.back().push_back({block, QRectF(frame.margins.left(), y, width, height)});
-                y += height;
-                queue.pop_back();
-                continue;
+        BlockPtr rest = column(flow.blocks);
+        while (rest) {
+            const double height = rest->height(fonts, contentWidth);
+            BlockPtr part = rest;
+            rest = nullptr;
+            if (height > space + epsilon) {
+                auto parts = part->split(fonts, contentWidth, {space, space, true});
+                if (!parts)
+                    throw FormatError(u"Un elemento del report è più alto di una pagina"_s);
+                part = parts->first;
+                rest = parts->second;
             }
-            const bool atTop = pages.back().empty();
-            if (auto parts = block->split(fonts, width, bottom - y, atTop)) {
-                const double headHeight = parts->first->height(fonts, width);
-                pages.back().push_back({parts->first, QRectF(frame.margins.left(), y, width, headHeight)});
-                queue.back() = parts->second;
-            } else if (atTop) {
-                throw FormatError(u"Un elemento del report è più alto di una pagina"_s);
-            }
-            pages.emplace_back();
-            y = top;
+            const double partHeight = part->height(fonts, contentWidth);
+            // Whatever the blocks decide, nothing is drawn past the content area.
+            if (partHeight > space + epsilon)
+                throw FormatError(u"Impaginazione non riuscita: una parte del report supera la pagina"_s);
+            pages.push_back({{part, QRectF(frame.margins.left(), top, contentWidth, partHeight)}});
         }
     }
 
@@ -578,6 +553,8 @@ QByteArray renderDocument(const std::vector<Flow>& flows, const PageFrame& frame
     writer.setCreator(u"Deduvere"_s);
     QPainter painter(&writer);
     painter.setRenderHint(QPainter::Antialiasing);
+    // Pictures are already at print resolution; JPEG would blur artwork and lettering.
+    painter.setRenderHint(QPainter::LosslessImageRendering);
     const int count = static_cast<int>(pages.size());
     for (int index = 0; index < count; ++index) {
         if (index > 0)
@@ -585,7 +562,8 @@ QByteArray renderDocument(const std::vector<Flow>& flows, const PageFrame& frame
         painter.save();
         frame.background(painter, frame.pageSize);
         painter.restore();
-        header->paint(painter, fonts, QRectF(frame.margins.left(), frame.margins.top(), contentWidth, headerHeight));
+        header->paint(painter, fonts,
+                      QRectF(frame.margins.left(), frame.margins.top(), contentWidth, headerHeight));
         for (const PlacedBlock& placed : pages[static_cast<size_t>(index)])
             placed.block->paint(painter, fonts, placed.rect);
         const QRectF footerRect(frame.margins.left(), bottom, contentWidth, footerHeight);

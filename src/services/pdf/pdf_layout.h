@@ -1,12 +1,14 @@
 #pragma once
 
+#include "services/pdf/pdf_text.h"
+
 #include <QByteArray>
 #include <QColor>
 #include <QFont>
+#include <QImage>
 #include <QMarginsF>
 #include <QPainter>
 #include <QRectF>
-
 #include <functional>
 #include <memory>
 #include <optional>
@@ -17,29 +19,32 @@
 // flows of blocks broken into pages, each page framed by a header, a footer and a background.
 namespace deduvere::pdf {
 
-// The two fonts every text is set in.
-struct Fonts {
-    QString regularFamily;
-    QString boldFamily;
-    QFont font(double points, bool bold) const;
-};
-
 class Block;
 using BlockPtr = std::shared_ptr<const Block>;
 
-class Block {
+struct SplitSpace {
+    double available; // left on this page
+    double page;      // on an empty page: a block higher than this is cut wherever it stands
+    bool forced;      // the block starts an empty page and must give up something
+};
+
+class Block : public std::enable_shared_from_this<Block> {
 public:
     virtual ~Block() = default;
     // Width on one line, inner spacing included.
     virtual double naturalWidth(const Fonts& fonts) const = 0;
+    // Width of its longest word, inner spacing included: narrower, the word must be broken.
+    virtual double wordWidth(const Fonts& fonts) const { return naturalWidth(fonts); }
     virtual double height(const Fonts& fonts, double width) const = 0;
     virtual void paint(QPainter& painter, const Fonts& fonts, const QRectF& rect) const = 0;
-    // A first part at most `available` high and the rest, or none when the block cannot be split
-    // there. forced: the block stands alone on an empty page and must give up something.
-    virtual std::optional<std::pair<BlockPtr, BlockPtr>> split(const Fonts&, double /*width*/, double /*available*/,
-                                                               bool /*forced*/) const {
+    // A first part no higher than space.available and the rest, or none when the block does not
+    // split there (it then moves whole to the next page).
+    virtual std::optional<std::pair<BlockPtr, BlockPtr>> split(const Fonts&, double /*width*/,
+                                                               const SplitSpace&) const {
         return std::nullopt;
     }
+    // Never ends a page: it goes with the block after it.
+    virtual bool keepWithNext() const { return false; }
 };
 
 struct TextStyle {
@@ -55,6 +60,8 @@ BlockPtr spacer(double height);
 BlockPtr column(std::vector<BlockPtr> children, bool stretchChildren = false);
 // Centres its child at the child's natural width.
 BlockPtr centred(BlockPtr child);
+// The child, kept on the page of the block that follows it.
+BlockPtr keptWithNext(BlockPtr child);
 
 struct RowItem {
     BlockPtr block;
@@ -80,6 +87,10 @@ BlockPtr box(BlockPtr child, BoxStyle style);
 // An encoded image scaled uniformly to fit width x height, centred; bytes that do not decode
 // leave the space empty.
 BlockPtr image(QByteArray bytes, double width, double height);
+// Decoded and, when larger, scaled down to 300 dots per inch at size (in points).
+QImage imageForPdf(const QByteArray& bytes, QSizeF size);
+// Scaled uniformly to fit rect, centred.
+void drawFitted(QPainter& painter, const QImage& image, const QRectF& rect);
 
 // A drawing area of the given size; paint receives the painter translated to its top-left corner.
 BlockPtr canvas(QSizeF size, std::function<void(QPainter&, const QSizeF&)> paint);
@@ -97,8 +108,10 @@ struct TableStyle {
     std::optional<QColor> headerFill;
     bool repeatHeader = true;
 };
-// Rows of cells; the first row is the header when style.headerFill is set. Columns share the
-// width in proportion to their widest cell's natural width; cells stretch to the row's height.
+// Rows of cells; the first row is the header when style.headerFill is set; cells stretch to the
+// row's height. Every column is as wide as its header's longest word and its cells' longest word
+// (up to its even share of the width); what remains goes to the columns in proportion to their
+// widest cell on one line. A table cut over pages keeps its columns on every part.
 BlockPtr table(std::vector<std::vector<BlockPtr>> rows, TableStyle style);
 
 // One multi-page flow: its blocks and the frame of each of its pages.

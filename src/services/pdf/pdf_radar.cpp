@@ -3,7 +3,6 @@
 #include "services/pdf/pdf_document_theme.h"
 
 #include <QPainterPath>
-
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -59,16 +58,19 @@ QPointF axisLabelPosition(int index, int count) {
 }
 
 BlockPtr pdfRadar(const std::vector<int>& scores) {
-    std::vector<Placed> children{{QPointF(0, 0),
-                                  canvas(QSizeF(radarSize, radarSize),
-                                         [scores](QPainter& painter, const QSizeF& size) { paintPdfRadar(painter, size, scores); }),
-                                  radarSize}};
+    std::vector<Placed> children{
+        {QPointF(0, 0),
+         canvas(QSizeF(radarSize, radarSize),
+                [scores](QPainter& painter, const QSizeF& size) { paintPdfRadar(painter, size, scores); }),
+         radarSize}};
     const int n = static_cast<int>(scores.size());
     for (int axis = 0; axis < n; ++axis)
-        children.push_back({axisLabelPosition(axis, n),
-                            text(QString::number(axis + 1), {.size = 7, .bold = true, .alignment = Qt::AlignHCenter}), 10});
+        children.push_back(
+            {axisLabelPosition(axis, n),
+             text(QString::number(axis + 1), {.size = 7, .bold = true, .alignment = Qt::AlignHCenter}), 10});
     for (int ring = 1; ring <= 5; ++ring)
-        children.push_back({QPointF(98, centre - ring * (outer / 5) - 3), text(QString::number(ring), {.size = 6, .color = grey}), 10});
+        children.push_back({QPointF(98, centre - ring * (outer / 5) - 3),
+                            text(QString::number(ring), {.size = 6, .color = grey}), 10});
     return stack(QSizeF(radarSize, radarSize), std::move(children));
 }
 
