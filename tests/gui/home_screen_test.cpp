@@ -196,6 +196,7 @@ TEST_F(HomeScreenTest, NewSheetIsDatedStampedSavedAndOpenedAndSavedAgainOnClose)
     // An edit made while the editor is open reaches the database when it closes.
     home->sheets().back()->setField(QStringLiteral("cognome"), QStringLiteral("Verdi"));
     stack.pop();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // as the event loop does
     waitUntil([&] { return count("SELECT count(*) FROM athlete_fields WHERE field_key = 'cognome'") == QStringLiteral("1"); });
     waitUntil([&] { return cards()->groups().size() == 1u; }); // the home screen rebuilds after the save
     EXPECT_EQ(cards()->groups()[0].front()->displayName(), QStringLiteral("Verdi"));
