@@ -1,11 +1,11 @@
 #include "screens/date_field.h"
 
 #include "models/timestamp.h"
+#include "services/next_signal.h"
 #include "widgets/color_scheme.h"
 #include "widgets/icons.h"
 
 #include <QCalendarWidget>
-#include <QCoro/QCoroSignal>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
@@ -110,7 +110,8 @@ QCoro::Task<void> DateField::pickDate() {
     const QDate initial = parseDate(value_()).value_or(QDate::currentDate());
     QPointer<QDialog> dialog = makePicker(this, initial);
     dialog->open();
-    const int result = co_await qCoro(dialog.data(), &QDialog::finished);
+    NextSignal finished(dialog.data(), &QDialog::finished);
+    const std::optional<int> result = co_await finished;
     if (!dialog)
         co_return;
     const QDate chosen = dialog->findChild<QCalendarWidget*>()->selectedDate();

@@ -1,10 +1,13 @@
 #include "screens/deduvere_app.h"
 
 #include "screens/home_screen.h"
+#include "widgets/confirm_dialog.h"
 #include "widgets/page_stack.h"
 
 #include <QCloseEvent>
 #include <QPointer>
+
+using namespace Qt::StringLiterals;
 
 namespace deduvere {
 
@@ -26,10 +29,40 @@ DeduvereApp::DeduvereApp(QWidget* parent)
 }
 
 void DeduvereApp::closeEvent(QCloseEvent* event) {
+    if (!closeAllowed_ && home_->hasWorkToSave()) {
+        event->ignore();
+        closeAfterSaving();
+        return;
+    }
     // Open pages close while the home screen still lives, so that an editor's last save is
     // queued; the database runs every queued job before the process ends.
     pages_->popAll();
     QMainWindow::closeEvent(event);
+}
+
+QCoro::Task<void> DeduvereApp::closeAfterSaving() {
+    if (savingToClose_)
+        co_return;
+    savingToClose_ = true;
+    QPointer self = this;
+    const std::optional<QString> failure = co_await home_->saveWorkBeforeClosing();
+    if (!self)
+        co_return;
+    bool close = true;
+    if (failure) {
+        const QString title = u"Chiudere comunque?"_s;
+        const QString text = u"Salvataggio non riuscito: "_s + *failure;
+        const QString cancel = u"Annulla"_s;
+        const QString confirm = u"Chiudi"_s;
+        close = co_await askConfirmation(this, title, text, cancel, confirm);
+        if (!self)
+            co_return;
+    }
+    savingToClose_ = false;
+    if (close) {
+        closeAllowed_ = true;
+        this->close();
+    }
 }
 
 void DeduvereApp::rebuild() {

@@ -33,6 +33,8 @@ private:
     QCoro::Task<void> loadThemeMode();
     QCoro::Task<void> loadBranding();
     void rebuild();
+    // Closes the window once the open work is stored, or once the coach accepts losing it.
+    QCoro::Task<void> closeAfterSaving();
 
     ThemeStore themeStore_;
     BrandingStore brandingStore_;
@@ -41,6 +43,8 @@ private:
     ThemeAnimator animator_;
     PageStack* pages_;
     HomeScreen* home_;
+    bool savingToClose_ = false;
+    bool closeAllowed_ = false;
 };
 
 } // namespace deduvere

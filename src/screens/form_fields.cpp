@@ -10,6 +10,8 @@
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
+#include <limits>
+
 using namespace Qt::StringLiterals;
 
 namespace deduvere {
@@ -46,40 +48,47 @@ FormField::FormField(const QString& label, std::function<QString()> value, std::
     column->setContentsMargins(10, 4, 10, 4);
     column->setSpacing(0);
     column->addWidget(floatingLabel(label, this));
-    const QString current = value_();
     if (lines <= 1) {
-        line_ = new QLineEdit(current, this);
+        line_ = new QLineEdit(this);
+        line_->setMaxLength(std::numeric_limits<int>::max());
         line_->setFrame(false);
         line_->setStyleSheet(u"QLineEdit { border: none; background: transparent; padding: 2px 0; }"_s);
-        connect(line_, &QLineEdit::textEdited, this, [this](const QString& text) {
-            setter_(text);
-            changed_();
-        });
+        connect(line_, &QLineEdit::textEdited, this, &FormField::edited);
         column->addWidget(line_);
     } else {
-        block_ = new QPlainTextEdit(current, this);
+        block_ = new QPlainTextEdit(this);
         block_->setFrameShape(QFrame::NoFrame);
         block_->setStyleSheet(u"QPlainTextEdit { border: none; background: transparent; padding: 0; }"_s);
         block_->setTabChangesFocus(true);
         block_->setFixedHeight(block_->fontMetrics().lineSpacing() * lines + 10);
-        connect(block_, &QPlainTextEdit::textChanged, this, [this] {
-            const QString text = block_->toPlainText();
-            if (text == value_())
-                return; // a refresh, not an edit
-            setter_(text);
-            changed_();
-        });
+        connect(block_, &QPlainTextEdit::textChanged, this, [this] { edited(block_->toPlainText()); });
         column->addWidget(block_);
     }
+    display(value_());
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
 
 void FormField::refresh() {
     const QString current = value_();
-    if (line_ && line_->text() != current)
-        line_->setText(current);
-    if (block_ && block_->toPlainText() != current)
-        block_->setPlainText(current);
+    // The control may hold a converted form of the value (line ends, spaces): compare with
+    // what it was given, not with what it holds.
+    if (current != shown_)
+        display(current);
+}
+
+void FormField::display(const QString& value) {
+    shown_ = value;
+    const QSignalBlocker quiet(editor());
+    if (line_)
+        line_->setText(value);
+    else
+        block_->setPlainText(value);
+}
+
+void FormField::edited(const QString& text) {
+    shown_ = text;
+    setter_(text);
+    changed_();
 }
 
 QString FormField::text() const { return line_ ? line_->text() : block_->toPlainText(); }

@@ -40,7 +40,14 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // Gives the control a stored value without counting it as an edit.
+    void display(const QString& value);
+    // Writes what the control holds: only a user's edit gets here.
+    void edited(const QString& text);
+
     QString label_;
+    // The stored value the control was last given or last wrote.
+    QString shown_;
     std::function<QString()> value_;
     std::function<void(const QString&)> setter_;
     std::function<void()> changed_;

@@ -10,11 +10,14 @@
 #include "widgets/page_stack.h"
 #include "widgets/theme_toggle.h"
 #include "widgets/title_bar.h"
+#include "widgets/transient_message.h"
 
 #include <QLabel>
 #include <QProgressBar>
 #include <QStackedWidget>
 #include <QVBoxLayout>
+
+#include <exception>
 
 using namespace Qt::StringLiterals;
 
@@ -179,9 +182,16 @@ QCoro::Task<void> HomeScreen::newSheetFor(std::shared_ptr<AthleteSheet> base) {
 QCoro::Task<void> HomeScreen::saveAndOpen(std::shared_ptr<AthleteSheet> sheet) {
     QPointer<HomeScreen> self = this;
     sheets_.push_back(sheet);
-    co_await repository_.save(*sheet);
+    const bool saved = co_await saveSheet(sheet);
     if (!self)
         co_return;
+    if (!saved) {
+        // Not in the file, so not in the list either.
+        std::erase(sheets_, sheet);
+        unsaved_.erase(sheet);
+        rebuild();
+        co_return;
+    }
     co_await openSheet(std::move(sheet));
 }
 
@@ -209,22 +219,55 @@ QCoro::Task<void> HomeScreen::openSheet(std::shared_ptr<AthleteSheet> sheet) {
     QPointer<HomeScreen> self = this;
     auto onSave = [self, sheet] {
         if (self)
-            self->saveQuietly(sheet);
+            self->saveSheet(sheet);
     };
     auto* page = new AthleteFormPage(sheet, onSave, branding_);
+    editing_.insert(sheet);
     co_await pages_.push(page);
     if (!self)
         co_return;
-    co_await repository_.save(*sheet);
-    if (self)
-        rebuild();
+    editing_.erase(sheet);
+    co_await saveSheet(sheet);
 }
 
-QCoro::Task<void> HomeScreen::saveQuietly(std::shared_ptr<AthleteSheet> sheet) {
+QCoro::Task<bool> HomeScreen::saveSheet(std::shared_ptr<AthleteSheet> sheet) {
     QPointer<HomeScreen> self = this;
-    co_await repository_.save(*sheet);
-    if (self)
-        rebuild();
+    QString failure;
+    try {
+        co_await repository_.save(*sheet);
+    } catch (const std::exception& error) {
+        failure = QString::fromUtf8(error.what());
+    }
+    if (!self)
+        co_return failure.isNull();
+    if (!failure.isNull()) {
+        // Kept in memory and saved again on the next change, on close and when the window closes.
+        unsaved_.insert(sheet);
+        showTransientMessage(this, u"Salvataggio non riuscito: "_s + failure);
+        co_return false;
+    }
+    unsaved_.erase(sheet);
+    rebuild();
+    co_return true;
+}
+
+bool HomeScreen::hasWorkToSave() const { return !editing_.empty() || !unsaved_.empty(); }
+
+QCoro::Task<std::optional<QString>> HomeScreen::saveWorkBeforeClosing() {
+    QPointer<HomeScreen> self = this;
+    std::set<std::shared_ptr<AthleteSheet>> pending = editing_;
+    pending.insert(unsaved_.begin(), unsaved_.end());
+    std::optional<QString> failure;
+    for (const auto& sheet : pending) {
+        try {
+            co_await repository_.save(*sheet);
+            if (self)
+                unsaved_.erase(sheet);
+        } catch (const std::exception& error) {
+            failure = QString::fromUtf8(error.what());
+        }
+    }
+    co_return failure;
 }
 
 QCoro::Task<void> HomeScreen::deleteSheets(SheetList sheets) {
@@ -236,15 +279,37 @@ QCoro::Task<void> HomeScreen::deleteSheets(SheetList sheets) {
     const bool confirmed = co_await askConfirmation(this, title, text, cancel, confirm);
     if (!self || !confirmed)
         co_return;
+    const SheetList before = sheets_;
     std::erase_if(sheets_, [&](const auto& held) { return std::find(sheets.begin(), sheets.end(), held) != sheets.end(); });
     rebuild();
+    QString failure;
     for (const auto& sheet : sheets) {
-        co_await repository_.deleteSheet(sheet->id());
+        try {
+            co_await repository_.deleteSheet(sheet->id());
+        } catch (const std::exception& error) {
+            failure = QString::fromUtf8(error.what());
+            if (self)
+                restore(sheet, before);
+        }
         if (!self)
             co_return;
     }
+    if (!failure.isNull()) {
+        rebuild();
+        showTransientMessage(this, u"Eliminazione non riuscita: "_s + failure);
+        co_return;
+    }
     if (pages_.depth() > 1 && sheets.size() == 1)
         pages_.pop();
+}
+
+void HomeScreen::restore(const std::shared_ptr<AthleteSheet>& sheet, const SheetList& before) {
+    // Back where it stood, before the first sheet that followed it then and is still listed.
+    auto next = std::find(before.begin(), before.end(), sheet);
+    auto at = sheets_.end();
+    for (++next; next != before.end() && at == sheets_.end(); ++next)
+        at = std::find(sheets_.begin(), sheets_.end(), *next);
+    sheets_.insert(at, sheet);
 }
 
 } // namespace deduvere

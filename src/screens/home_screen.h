@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <optional>
+#include <set>
 
 class QLabel;
 class QProgressBar;
@@ -43,6 +44,11 @@ public:
     const SheetList& sheets() const { return sheets_; }
     bool isLoading() const { return loading_; }
 
+    // Whether a sheet is open in the editor or its last save failed.
+    bool hasWorkToSave() const;
+    // Saves those sheets once more, as the window closes; the error of a failed save, if any.
+    QCoro::Task<std::optional<QString>> saveWorkBeforeClosing();
+
 private:
     // home_screen.cpp
     void rebuild();
@@ -54,7 +60,9 @@ private:
     QCoro::Task<void> openAthlete(SheetList group);
     QCoro::Task<void> openSheet(std::shared_ptr<AthleteSheet> sheet);
     QCoro::Task<void> deleteSheets(SheetList sheets);
-    QCoro::Task<void> saveQuietly(std::shared_ptr<AthleteSheet> sheet);
+    // Stores the sheet; a failure is shown and the sheet kept as unsaved.
+    QCoro::Task<bool> saveSheet(std::shared_ptr<AthleteSheet> sheet);
+    void restore(const std::shared_ptr<AthleteSheet>& sheet, const SheetList& before);
     void showInitializationError(const QString& message);
 
     // home_technician_actions.cpp
@@ -82,6 +90,8 @@ private:
     std::optional<Technician> technician_;
     SheetList sheets_;
     bool loading_ = true;
+    std::set<std::shared_ptr<AthleteSheet>> editing_;
+    std::set<std::shared_ptr<AthleteSheet>> unsaved_;
 
     QLabel* title_;
     ThemeToggle* themeToggle_;

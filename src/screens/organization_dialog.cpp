@@ -1,10 +1,10 @@
 #include "screens/organization_dialog.h"
 
+#include "services/next_signal.h"
 #include "widgets/buttons.h"
 #include "widgets/heading.h"
 #include "widgets/text_field.h"
 
-#include <QCoro/QCoroSignal>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
@@ -52,7 +52,8 @@ OrganizationDialog::OrganizationDialog(const QString& draft, QWidget* parent)
 QCoro::Task<std::optional<QString>> OrganizationDialog::ask(QWidget* parent, QString draft) {
     QPointer<OrganizationDialog> dialog = new OrganizationDialog(draft, parent);
     dialog->open();
-    const int result = co_await qCoro(dialog.data(), &QDialog::finished);
+    NextSignal finished(dialog.data(), &QDialog::finished);
+    const std::optional<int> result = co_await finished;
     if (!dialog)
         co_return std::nullopt;
     dialog->deleteLater();

@@ -1,11 +1,12 @@
 #include "screens/technician_dialog.h"
 
+#include "models/errors.h"
+#include "services/next_signal.h"
 #include "widgets/buttons.h"
 #include "widgets/heading.h"
 #include "widgets/text_field.h"
 
 #include <QCloseEvent>
-#include <QCoro/QCoroSignal>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
@@ -47,7 +48,10 @@ TechnicianDialog::TechnicianDialog(QWidget* parent)
 QCoro::Task<Technician> TechnicianDialog::ask(QWidget* parent) {
     QPointer<TechnicianDialog> dialog = new TechnicianDialog(parent);
     dialog->open();
-    co_await qCoro(dialog.data(), &QDialog::finished);
+    NextSignal finished(dialog.data(), &QDialog::finished);
+    co_await finished;
+    if (!dialog) // its window closed first
+        throw AppError(u"Dati del tecnico non inseriti"_s);
     const Technician technician = dialog->technician();
     dialog->deleteLater();
     co_return technician;

@@ -1,9 +1,9 @@
 #include "services/portal_file_chooser.h"
 
 #include "models/errors.h"
+#include "services/next_signal.h"
 
 #include <QCoro/QCoroDBusPendingCall>
-#include <QCoro/QCoroSignal>
 #include <QDBusArgument>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
@@ -191,8 +191,10 @@ QCoro::Task<std::optional<QString>> PortalFileChooser::request(QString method, Q
         path = handle;
         listen(bus_, path, receiver.get());
     }
-    if (!receiver->response)
-        co_await qCoro(receiver.get(), &ResponseReceiver::received);
+    if (!receiver->response) {
+        NextSignal received(receiver.get(), &ResponseReceiver::received);
+        co_await received;
+    }
     stopListening(bus_, path, receiver.get());
 
     const auto [code, results] = *receiver->response;

@@ -66,11 +66,12 @@ AssessmentRow::AssessmentRow(int index, AssessmentDefinition item, AthleteSheet&
         const QString value = priority_->itemData(choice).toString();
         applyEdit([value](AssessmentEntry& entry) { entry.priority = value; });
     });
+    // Refreshes set the notes with signals blocked: every change seen here is the user's.
     connect(notes_, &QPlainTextEdit::textChanged, this, [this] {
         fitNotes();
         const QString text = notes_->toPlainText();
-        if (text != sheet_.a(item_.id).notes)
-            applyEdit([text](AssessmentEntry& entry) { entry.notes = text; });
+        shownNotes_ = text;
+        applyEdit([text](AssessmentEntry& entry) { entry.notes = text; });
     });
     for (const QString& label : {u"Val. 1–5"_s, u"Priorità"_s, u"Osservazioni / correzioni"_s})
         compactLabels_ << smallLabel(label, this);
@@ -101,7 +102,10 @@ void AssessmentRow::refresh() {
     const int priorityIndex = std::max<int>(0, static_cast<int>(priorities.indexOf(entry.priority)));
     if (priority_->currentIndex() != priorityIndex)
         priority_->setCurrentIndex(priorityIndex);
-    if (notes_->toPlainText() != entry.notes) {
+    // The control may hold a converted form of the notes (line ends, spaces): compare with what
+    // it was given, and never write back.
+    if (entry.notes != shownNotes_) {
+        shownNotes_ = entry.notes;
         const QSignalBlocker quiet(notes_);
         notes_->setPlainText(entry.notes);
         fitNotes();

@@ -47,6 +47,8 @@ private:
     QComboBox* score_;
     QComboBox* priority_;
     QPlainTextEdit* notes_;
+    // The stored notes the notes field was last given or last wrote.
+    QString shownNotes_;
     QList<QLabel*> compactLabels_;
 };
 

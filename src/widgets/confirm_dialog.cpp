@@ -1,9 +1,9 @@
 #include "widgets/confirm_dialog.h"
 
+#include "services/next_signal.h"
 #include "widgets/buttons.h"
 #include "widgets/heading.h"
 
-#include <QCoro/QCoroSignal>
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -45,9 +45,8 @@ QCoro::Task<bool> askConfirmation(QWidget* parent, QString title, QString text, 
                                   QString confirmLabel) {
     QPointer<QDialog> dialog = makeDialog(parent, title, text, cancelLabel, confirmLabel);
     dialog->open();
-    const int result = co_await qCoro(dialog.data(), &QDialog::finished);
-    // Deleted only now: "finished" reaches a coroutine through the event queue, and a dialog
-    // deleted on close would drop it.
+    NextSignal finished(dialog.data(), &QDialog::finished);
+    const std::optional<int> result = co_await finished;
     if (dialog)
         dialog->deleteLater();
     co_return result == QDialog::Accepted;

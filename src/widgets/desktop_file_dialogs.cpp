@@ -1,9 +1,9 @@
 #include "widgets/desktop_file_dialogs.h"
 
 #include "services/file_io.h"
+#include "services/next_signal.h"
 
 #include <QApplication>
-#include <QCoro/QCoroSignal>
 #include <QFileDialog>
 #include <QPointer>
 
@@ -78,7 +78,8 @@ DesktopFileDialogs::chooseWithQtDialog(QString title, std::optional<FileFilter> 
                                        std::optional<QString> proposedName) {
     QPointer<QFileDialog> dialog = makeQtDialog(title, filter, proposedName);
     dialog->show();
-    const int result = co_await qCoro(dialog.data(), &QFileDialog::finished);
+    NextSignal finished(dialog.data(), &QDialog::finished);
+    const std::optional<int> result = co_await finished;
     if (!dialog)
         co_return std::nullopt;
     dialog->deleteLater();

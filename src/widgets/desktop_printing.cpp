@@ -2,10 +2,10 @@
 
 #include "models/errors.h"
 #include "services/file_io.h"
+#include "services/next_signal.h"
 #include "services/off_thread.h"
 
 #include <QApplication>
-#include <QCoro/QCoroSignal>
 #include <QPageSize>
 #include <QPointer>
 #include <QPrintDialog>
@@ -69,7 +69,8 @@ QCoro::Task<void> DesktopPrinting::printPdf(QByteArray pdf, QString jobName) {
     printer->setDocName(jobName);
     QPointer<QPrintDialog> dialog = new QPrintDialog(printer.get(), QApplication::activeWindow());
     dialog->open();
-    const int result = co_await qCoro(dialog.data(), &QDialog::finished);
+    NextSignal finished(dialog.data(), &QDialog::finished);
+    const std::optional<int> result = co_await finished;
     if (dialog)
         dialog->deleteLater();
     if (result != QDialog::Accepted)

@@ -1,8 +1,8 @@
 #include "widgets/page_stack.h"
 
-#include <QCoro/QCoroSignal>
+#include "services/next_signal.h"
+
 #include <QKeySequence>
-#include <QPointer>
 #include <QShortcut>
 
 namespace deduvere {
@@ -16,12 +16,10 @@ PageStack::PageStack(QWidget* parent)
 QCoro::Task<void> PageStack::push(QWidget* page) {
     addWidget(page);
     setCurrentWidget(page);
-    QPointer<QWidget> pushed = page;
-    for (;;) {
-        QWidget* closed = co_await qCoro(this, &PageStack::popped);
-        if (closed == pushed || !pushed)
-            co_return;
-    }
+    // Closing a page deletes it; waiting for that page alone misses nothing when several close
+    // at once.
+    NextSignal deleted(page, &QObject::destroyed);
+    co_await deleted;
 }
 
 void PageStack::pop() {
@@ -30,7 +28,6 @@ void PageStack::pop() {
     QWidget* page = widget(count() - 1);
     removeWidget(page);
     setCurrentIndex(count() - 1);
-    emit popped(page);
     page->deleteLater();
 }
 
@@ -38,7 +35,6 @@ void PageStack::popAll() {
     while (count() > 1) {
         QWidget* page = widget(count() - 1);
         removeWidget(page);
-        emit popped(page);
         delete page;
     }
 }

@@ -24,9 +24,6 @@ public:
 
     // The stack a widget is shown in, or none.
     static PageStack* of(QWidget* widget);
-
-signals:
-    void popped(QWidget* page);
 };
 
 } // namespace deduvere

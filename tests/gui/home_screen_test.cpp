@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -197,6 +198,7 @@ TEST_F(HomeScreenTest, NewSheetIsDatedStampedSavedAndOpenedAndSavedAgainOnClose)
     // An edit made while the editor is open reaches the database when it closes.
     home->sheets().back()->setField(QStringLiteral("cognome"), QStringLiteral("Verdi"));
     stack.pop();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // as the event loop does
     waitUntil([&] { return count("SELECT count(*) FROM athlete_fields WHERE field_key = 'cognome'") == QStringLiteral("1"); });
     waitUntil([&] { return cards()->groups().size() == 1u; }); // the home screen rebuilds after the save
     EXPECT_EQ(cards()->groups()[0].front()->displayName(), QStringLiteral("Verdi"));
@@ -290,30 +292,91 @@ TEST_F(HomeScreenTest, BackupActionsReportTheirOutcome) {
 
 namespace {
 
-TEST_F(HomeScreenTest, ClosingTheWindowWithTheEditorOpenKeepsTheLastEdit) {
+// The ways into the editor whose page stacks differ when the window closes.
+enum class WayIn { PickerCard, AddSheet, PickerNewSheet, PickerCardBackAndCardAgain };
+
+class WindowCloseTest : public HomeScreenTest, public ::testing::WithParamInterface<WayIn> {
+protected:
+    void clickAthleteCard(HomeScreen* screen) {
+        AthleteCardView* view = screen->findChild<HomeAthleteGrid*>()->cardView();
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->cardRect(0).center() + QPoint(0, 30));
+        waitUntil([&] { return qobject_cast<AthleteSheetPicker*>(pages()->top()) != nullptr; });
+    }
+
+    void clickSheetCard() {
+        Card* sheetCard = nullptr;
+        waitUntil([&] { return (sheetCard = pages()->top()->findChild<Card*>(QStringLiteral("sheet-card-s1"))) != nullptr; });
+        QTest::mouseClick(sheetCard, Qt::LeftButton, {}, QPoint(20, sheetCard->height() - 10));
+        waitUntil([&] { return qobject_cast<AthleteFormPage*>(pages()->top()) != nullptr; });
+    }
+
+    PageStack* pages() { return window->findChild<PageStack*>(); }
+
+    std::unique_ptr<DeduvereApp> window;
+};
+
+TEST_P(WindowCloseTest, ClosingTheWindowWithTheEditorOpenExitsCleanlyAndKeepsTheLastEdit) {
     storeTechnician();
     storeSheet(QStringLiteral("s1"), QStringLiteral("Rossi"), QStringLiteral("2025-03-05"));
-    auto window = std::make_unique<DeduvereApp>();
+    window = std::make_unique<DeduvereApp>();
     window->show();
     HomeScreen* screen = window->homeScreen();
     waitUntil([&] { return !screen->isLoading(); });
-    AthleteCardView* view = screen->findChild<HomeAthleteGrid*>()->cardView();
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->cardRect(0).center() + QPoint(0, 30));
-    Card* sheetCard = nullptr;
-    waitUntil([&] { return (sheetCard = window->findChild<Card*>(QStringLiteral("sheet-card-s1"))) != nullptr; });
-    QTest::mouseClick(sheetCard, Qt::LeftButton, {}, QPoint(20, sheetCard->height() - 10));
-    FormField* name = nullptr;
-    waitUntil([&] { return (name = window->findChild<FormField*>(QStringLiteral("field-nome"))) != nullptr; });
-    QTest::keyClicks(name->editor(), QStringLiteral("Mario"));
-    ASSERT_EQ(screen->sheets().front()->f(QStringLiteral("nome")), QStringLiteral("Mario"));
-    ASSERT_EQ(window->findChild<PageStack*>()->depth(), 3);
 
-    window->close(); // at once: no autosave has run yet
+    int expectedDepth = 3;
+    switch (GetParam()) {
+    case WayIn::PickerCard:
+        clickAthleteCard(screen);
+        clickSheetCard();
+        break;
+    case WayIn::AddSheet:
+        buttonWithText(screen, QStringLiteral("Aggiungi scheda"))->click();
+        expectedDepth = 2;
+        break;
+    case WayIn::PickerNewSheet:
+        clickAthleteCard(screen);
+        buttonWithText(pages()->top(), QStringLiteral("Nuova scheda"))->click();
+        expectedDepth = 2;
+        break;
+    case WayIn::PickerCardBackAndCardAgain:
+        clickAthleteCard(screen);
+        clickSheetCard();
+        buttonWithText(pages()->top(), QStringLiteral("Indietro"))->click();
+        waitUntil([&] { return qobject_cast<AthleteSheetPicker*>(pages()->top()) != nullptr; });
+        clickSheetCard();
+        break;
+    }
+    FormField* name = nullptr;
+    waitUntil([&] {
+        return qobject_cast<AthleteFormPage*>(pages()->top()) &&
+               (name = pages()->top()->findChild<FormField*>(QStringLiteral("field-nome"))) != nullptr;
+    });
+    ASSERT_EQ(pages()->depth(), expectedDepth);
+    QTest::keyClicks(name->editor(), QStringLiteral("Mario"));
+    const auto edited = std::find_if(screen->sheets().begin(), screen->sheets().end(),
+                                     [](const auto& sheet) { return sheet->f(QStringLiteral("nome")) == QStringLiteral("Mario"); });
+    ASSERT_NE(edited, screen->sheets().end());
+    const QString id = (*edited)->id();
+
+    // As the window manager's close button does, at once (no autosave has run yet), while the
+    // program's own event loop runs; the loop ends when its last window has closed.
+    QTimer::singleShot(0, window.get(), [this] { window->close(); });
+    QTimer::singleShot(10000, qApp, [] { QCoreApplication::exit(1); });
+    EXPECT_EQ(QApplication::exec(), 0);
     AppDatabase::instance().waitForIssuedJobs();
-    EXPECT_EQ(file.scalar(QStringLiteral("SELECT value FROM athlete_fields WHERE athlete_id = 's1' AND field_key = 'nome'")),
+    EXPECT_EQ(file.scalar(QStringLiteral("SELECT value FROM athlete_fields WHERE athlete_id = '%1' AND field_key = 'nome'").arg(id)),
               QStringLiteral("Mario"));
+    EXPECT_EQ(pages()->depth(), 1);
+    // What the closing pages left queued runs while the window still exists, then without it.
+    drainPendingWork();
     window.reset();
     drainPendingWork();
+    EXPECT_EQ(file.scalar(QStringLiteral("SELECT value FROM athlete_fields WHERE athlete_id = '%1' AND field_key = 'nome'").arg(id)),
+              QStringLiteral("Mario"));
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryWayIn, WindowCloseTest,
+                         ::testing::Values(WayIn::PickerCard, WayIn::AddSheet, WayIn::PickerNewSheet,
+                                           WayIn::PickerCardBackAndCardAgain));
 
 } // namespace
