@@ -49,6 +49,7 @@ FormField::FormField(const QString& label, std::function<QString()> value, std::
     const QString current = value_();
     if (lines <= 1) {
         line_ = new QLineEdit(current, this);
+        line_->setAccessibleName(label);
         line_->setFrame(false);
         line_->setStyleSheet(u"QLineEdit { border: none; background: transparent; padding: 2px 0; }"_s);
         connect(line_, &QLineEdit::textEdited, this, [this](const QString& text) {
@@ -58,6 +59,7 @@ FormField::FormField(const QString& label, std::function<QString()> value, std::
         column->addWidget(line_);
     } else {
         block_ = new QPlainTextEdit(current, this);
+        block_->setAccessibleName(label);
         block_->setFrameShape(QFrame::NoFrame);
         block_->setStyleSheet(u"QPlainTextEdit { border: none; background: transparent; padding: 0; }"_s);
         block_->setTabChangesFocus(true);

@@ -43,30 +43,35 @@ bool DesktopFileDialogs::usePortal() {
 }
 
 QCoro::Task<std::optional<QByteArray>> DesktopFileDialogs::openFile(QString title, FileFilter filter) {
-    std::optional<QString> path;
-    if (usePortal()) {
-        path = co_await portal_.chooseFileToOpen(title, filter);
-    } else {
-        std::optional<FileFilter> qtFilter = filter;
-        path = co_await chooseWithQtDialog(title, std::move(qtFilter), std::nullopt);
-    }
+    std::optional<FileFilter> chosenFilter = std::move(filter);
+    const std::optional<QString> path = co_await choose(std::move(title), std::move(chosenFilter), std::nullopt);
     if (!path)
         co_return std::nullopt;
     co_return co_await readWholeFile(*path);
 }
 
 QCoro::Task<std::optional<QString>> DesktopFileDialogs::saveFile(QString title, QString proposedName, QByteArray bytes) {
-    std::optional<QString> path;
-    if (usePortal()) {
-        path = co_await portal_.chooseFileToSave(title, proposedName);
-    } else {
-        std::optional<QString> name = proposedName;
-        path = co_await chooseWithQtDialog(title, std::nullopt, std::move(name));
-    }
+    std::optional<QString> name = std::move(proposedName);
+    const std::optional<QString> path = co_await choose(std::move(title), std::nullopt, std::move(name));
     if (!path)
         co_return std::nullopt;
     co_await writeFileAtomically(*path, std::move(bytes));
     co_return path;
+}
+
+QCoro::Task<std::optional<QString>> DesktopFileDialogs::choose(QString title, std::optional<FileFilter> filter,
+                                                               std::optional<QString> proposedName) {
+    if (usePortal()) {
+        try {
+            if (proposedName)
+                co_return co_await portal_.chooseFileToSave(title, *proposedName);
+            co_return co_await portal_.chooseFileToOpen(title, *filter);
+        } catch (const PortalUnavailable&) {
+            // Asked again next time: the portal may come back.
+            portalAvailable_.reset();
+        }
+    }
+    co_return co_await chooseWithQtDialog(std::move(title), std::move(filter), std::move(proposedName));
 }
 
 QCoro::Task<std::optional<QString>> DesktopFileDialogs::chooseWithQtDialog(QString title,
