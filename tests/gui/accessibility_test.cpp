@@ -2,10 +2,12 @@
 #include "screens/athlete_form_page.h"
 #include "screens/athlete_sheet_picker.h"
 #include "screens/home_athlete_grid.h"
+#include "screens/home_screen.h"
 #include "screens/organization_dialog.h"
 #include "screens/technician_dialog.h"
 #include "support/accessibility_on.h"
 #include "support/await_task.h"
+#include "support/sqlite_file.h"
 #include "support/widget_helpers.h"
 #include "widgets/assessment_row.h"
 #include "widgets/card.h"
@@ -130,8 +132,24 @@ TEST(AccessibilityTreeTest, EveryControlOfEveryScreenAndDialogHasAName) {
     };
     std::vector<QCoro::Task<std::optional<QString>>> organizationAsks;
     std::vector<QCoro::Task<bool>> confirmations;
+    awaitTask(AppDatabase::instance().connection());
+    SqliteFile file;
+    file.exec(QStringLiteral("INSERT INTO settings VALUES ('technician_first_name', 'Giulia'), "
+                             "('technician_last_name', 'Ferri')"));
+    file.exec(QStringLiteral("INSERT INTO athlete_sheets (id, created_at, updated_at) VALUES "
+                             "('1', '2025-01-01T10:00:00.000', '2025-01-01T10:00:00.000');"
+                             "INSERT INTO athlete_fields VALUES ('1', 'cognome', 'Rossi')"));
     const Screen screens[] = {
-        {"home grid", [&] {
+        {"home screen", [&] {
+             auto* stack = new PageStack;
+             auto* home = new HomeScreen(*stack, ThemeMode::Light, [](ThemeMode) {}, BrandingSettings(),
+                                         [](BrandingSettings) {}, stack);
+             stack->addWidget(home);
+             inWindow(stack, 1000);
+             waitUntil([&] { return !home->isLoading(); });
+             return static_cast<QWidget*>(stack);
+         }},
+        {"home grid with its cards", [&] {
              auto* grid = new HomeAthleteGrid(quietActions());
              grid->setSheets(athletes);
              return inWindow(grid, 1000);
@@ -173,7 +191,7 @@ TEST(AccessibilityTreeTest, EveryControlOfEveryScreenAndDialogHasAName) {
     for (QWidget* widget : QApplication::topLevelWidgets())
         if (auto* open = qobject_cast<QDialog*>(widget); open && open->isVisible())
             open->reject();
-    QCoreApplication::processEvents();
+    drainPendingWork();
 }
 
 QAccessibleInterface* accessibleOf(QWidget* root, const QString& objectName) {
