@@ -1,4 +1,6 @@
+#include "app/command_line.h"
 #include "database/app_database.h"
+#include "database/database_factory_native.h"
 #include "screens/deduvere_app.h"
 #include "services/file_dialog_service.h"
 #include "widgets/desktop_file_dialogs.h"
@@ -7,9 +9,57 @@
 #include <QApplication>
 #include <QLocale>
 
+#include <optional>
+
+#include <cstdio>
+
+namespace {
+
+QStringList rawArguments(int argc, char* argv[]) {
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    return arguments;
+}
+
+// Answers --help, --version and a refused command line; nullopt when the program is to run.
+std::optional<int> answerCommandLine(const deduvere::CommandLine& line) {
+    using Action = deduvere::CommandLine::Action;
+    switch (line.action) {
+    case Action::Help:
+        std::fputs(deduvere::commandLineHelp().toLocal8Bit().constData(), stdout);
+        return 0;
+    case Action::Version:
+        std::fputs(deduvere::commandLineVersion().toLocal8Bit().constData(), stdout);
+        return 0;
+    case Action::Error:
+        std::fputs(QStringLiteral("deduvere: %1\nProva «deduvere --help» per le opzioni.\n")
+                       .arg(line.error)
+                       .toLocal8Bit()
+                       .constData(),
+                   stderr);
+        return 2;
+    case Action::Run:
+        break;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
 int main(int argc, char* argv[]) {
+    // --help and --version answer without a display; Qt's own options are known only to Qt, so a
+    // refusal waits for the arguments Qt leaves.
+    const deduvere::CommandLine early = deduvere::parseCommandLine(rawArguments(argc, argv));
+    if (early.action == deduvere::CommandLine::Action::Help || early.action == deduvere::CommandLine::Action::Version)
+        return *answerCommandLine(early);
     QApplication application(argc, argv);
+    const deduvere::CommandLine line = deduvere::parseCommandLine(QApplication::arguments());
+    if (const std::optional<int> status = answerCommandLine(line))
+        return *status;
+    deduvere::setDataDirectory(line.dataDirectory);
     QApplication::setApplicationName(QStringLiteral("Deduvere"));
+    QApplication::setDesktopFileName(QStringLiteral(DEDUVERE_APP_ID));
     QApplication::setStyle(QStringLiteral("Fusion"));
     // The toolkit's own texts in English (United States); the program's texts are Italian.
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));

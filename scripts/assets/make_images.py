@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Draws the program's own pictures: assets/logo.png (a target with an arrow) and
-assets/icons/image.png (the small emblem of the report footer). Pure Python, no imaging library."""
+assets/icons/image.png (the small emblem of the report footer), and the same target at the sizes of
+the desktop's icon theme. Pure Python, no imaging library."""
 import math
 import struct
 import sys
@@ -71,3 +72,8 @@ if __name__ == "__main__":
     root = Path(sys.argv[1] if len(sys.argv) > 1 else ".")
     write_png(root / "assets/logo.png", 128, 128, render(128))
     write_png(root / "assets/icons/image.png", 96, 96, render(96))
+    # The menu icon, drawn anew at each size of the desktop's icon theme so that each stays sharp.
+    for size in (16, 24, 32, 48, 64, 128, 256):
+        folder = root / f"assets/hicolor/{size}x{size}/apps"
+        folder.mkdir(parents=True, exist_ok=True)
+        write_png(folder / "org.deduvere.Deduvere.png", size, size, render(size))

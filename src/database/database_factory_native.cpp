@@ -7,8 +7,20 @@ using namespace Qt::StringLiterals;
 
 namespace deduvere {
 
+namespace {
+
+QString& dataDirectory() {
+    static QString folder;
+    return folder;
+}
+
+} // namespace
+
+void setDataDirectory(const QString& folder) { dataDirectory() = folder; }
+
 QString DatabaseFactory::defaultDatabasesPath() const {
-    return QDir::current().absoluteFilePath(u"databases"_s);
+    const QDir base = dataDirectory().isEmpty() ? QDir::current() : QDir(dataDirectory());
+    return base.absoluteFilePath(u"databases"_s);
 }
 
 QCoro::Task<std::shared_ptr<Database>> DatabaseFactory::openDatabase(QString path, OpenOptions options) {

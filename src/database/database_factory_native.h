@@ -13,7 +13,7 @@ namespace deduvere {
 // Knows where databases live and opens them, one connection per file for the whole process.
 class DatabaseFactory {
 public:
-    // The folder "databases" below the working directory, as an absolute path.
+    // The folder "databases" below the data directory, as an absolute path.
     QString defaultDatabasesPath() const;
 
     // Opens path with the options; a second opening of an open path yields the same connection.
@@ -23,6 +23,10 @@ public:
 private:
     QHash<QString, std::shared_ptr<Database>> databases_;
 };
+
+// Sets the data directory, the folder that holds "databases"; until then (or when empty) it is
+// the working directory.
+void setDataDirectory(const QString& folder);
 
 // The process's one factory.
 QCoro::Task<DatabaseFactory*> createDatabaseFactory();

@@ -1,18 +1,22 @@
 #include "screens/athlete_card_view.h"
 
 #include "data/sheet_vocabulary.h"
+#include "screens/athlete_card_accessible.h"
+#include "widgets/accessibility.h"
 #include "widgets/aspect_grid.h"
 #include "widgets/color_scheme.h"
 #include "widgets/elided_label.h"
 #include "widgets/icons.h"
 
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollBar>
 #include <QToolTip>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace Qt::StringLiterals;
@@ -35,6 +39,10 @@ constexpr int deleteSize = 36;
 AthleteCardView::AthleteCardView(QWidget* parent)
     : QAbstractScrollArea(parent) {
     setObjectName(u"athlete-grid"_s);
+    installAthleteGridAccessibility();
+    setAccessibleName(u"Atleti"_s);
+    forgetAccessibleInterface(this);
+    setFocusPolicy(Qt::StrongFocus);
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     viewport()->setMouseTracking(true);
@@ -47,10 +55,110 @@ QString AthleteCardView::countText(size_t sheetCount) {
     return u"%1 %2"_s.arg(sheetCount).arg(sheetCount == 1 ? u"scheda"_s : u"schede"_s);
 }
 
+QString AthleteCardView::descriptionText(const SheetList& group) {
+    const QString club = group.front()->f(sheetkeys::societa);
+    return club.isEmpty() ? countText(group.size()) : u"%1 · %2"_s.arg(countText(group.size()), club);
+}
+
 void AthleteCardView::setGroups(std::vector<SheetList> groups) {
     groups_ = std::move(groups);
     hovered_ = -1;
+    if (current_ >= static_cast<int>(groups_.size()))
+        current_ = static_cast<int>(groups_.size()) - 1;
     updateScrollRange();
+    viewport()->update();
+    notifyAccessibility(QAccessible::ObjectReorder);
+}
+
+void AthleteCardView::setCurrentIndex(int index) {
+    if (groups_.empty())
+        return;
+    current_ = std::clamp(index, 0, static_cast<int>(groups_.size()) - 1);
+    scrollToCard(current_);
+    viewport()->update();
+    if (hasFocus())
+        notifyAccessibility(QAccessible::Focus, current_);
+}
+
+void AthleteCardView::openCard(int index) {
+    if (index < 0 || index >= static_cast<int>(groups_.size()))
+        return;
+    // A copy: the handler may replace the groups.
+    const SheetList group = groups_[static_cast<size_t>(index)];
+    emit openRequested(group);
+}
+
+void AthleteCardView::deleteCard(int index) {
+    if (index < 0 || index >= static_cast<int>(groups_.size()))
+        return;
+    const SheetList group = groups_[static_cast<size_t>(index)];
+    emit deleteRequested(group);
+}
+
+void AthleteCardView::scrollToCard(int index) {
+    const QRect card = cardRect(index);
+    QScrollBar* bar = verticalScrollBar();
+    if (card.top() < 0)
+        bar->setValue(bar->value() + card.top() - topMargin);
+    else if (card.bottom() > viewport()->height())
+        bar->setValue(bar->value() + card.bottom() - viewport()->height() + bottomMargin);
+}
+
+void AthleteCardView::notifyAccessibility(QAccessible::Event type, int child) {
+    if (!QAccessible::isActive())
+        return;
+    QAccessibleEvent event(this, type);
+    event.setChild(child);
+    QAccessible::updateAccessibility(&event);
+}
+
+void AthleteCardView::keyPressEvent(QKeyEvent* event) {
+    const int count = static_cast<int>(groups_.size());
+    if (count == 0)
+        return QAbstractScrollArea::keyPressEvent(event);
+    const int at = std::max(current_, 0);
+    switch (event->key()) {
+    case Qt::Key_Left:
+        setCurrentIndex(at - 1);
+        break;
+    case Qt::Key_Right:
+        setCurrentIndex(at + 1);
+        break;
+    case Qt::Key_Up:
+        if (at - columns() >= 0)
+            setCurrentIndex(at - columns());
+        break;
+    case Qt::Key_Down:
+        if (at + columns() < count)
+            setCurrentIndex(at + columns());
+        break;
+    case Qt::Key_Home:
+        setCurrentIndex(0);
+        break;
+    case Qt::Key_End:
+        setCurrentIndex(count - 1);
+        break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        openCard(at);
+        break;
+    case Qt::Key_Delete:
+        deleteCard(at);
+        break;
+    default:
+        return QAbstractScrollArea::keyPressEvent(event);
+    }
+    event->accept();
+}
+
+void AthleteCardView::focusInEvent(QFocusEvent* event) {
+    QAbstractScrollArea::focusInEvent(event);
+    setCurrentIndex(std::max(current_, 0));
+}
+
+void AthleteCardView::focusOutEvent(QFocusEvent* event) {
+    QAbstractScrollArea::focusOutEvent(event);
     viewport()->update();
 }
 
@@ -146,9 +254,11 @@ void AthleteCardView::paintCard(QPainter& painter, int index, const QRect& rect)
     const SheetList& group = groups_[static_cast<size_t>(index)];
     const AthleteSheet& first = *group.front();
 
-    painter.setPen(QPen(scheme.outlineVariant, 1));
+    const bool focused = index == current_ && hasFocus();
+    painter.setPen(focused ? QPen(scheme.primary, 3) : QPen(scheme.outlineVariant, 1));
     painter.setBrush(index == hovered_ ? scheme.surfaceContainer : scheme.surfaceContainerLow);
-    painter.drawRoundedRect(QRectF(rect).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
+    const double inset = focused ? 1.5 : 0.5;
+    painter.drawRoundedRect(QRectF(rect).adjusted(inset, inset, -inset, -inset), 12, 12);
 
     // Avatar: the photo in a circle, or a person icon.
     const QRect avatar(rect.left() + padding, rect.top() + padding, avatarSize, avatarSize);
@@ -231,12 +341,11 @@ void AthleteCardView::mouseReleaseEvent(QMouseEvent* event) {
     const int index = indexAt(point);
     if (event->button() != Qt::LeftButton || index < 0)
         return;
-    // Copies: the handler may replace the groups.
-    const SheetList group = groups_[static_cast<size_t>(index)];
+    current_ = index;
     if (deleteButtonRect(index).contains(point))
-        emit deleteRequested(group);
+        deleteCard(index);
     else
-        emit openRequested(group);
+        openCard(index);
 }
 
 bool AthleteCardView::viewportEvent(QEvent* event) {

@@ -3,6 +3,7 @@
 #include "models/athlete_sheet.h"
 
 #include <QAbstractScrollArea>
+#include <QAccessible>
 #include <QHash>
 #include <QPixmap>
 
@@ -11,7 +12,9 @@
 namespace deduvere {
 
 // The scrolling grid of athlete cards. Cards are painted, not built from widgets, so that a
-// thousand athletes filter and scroll within a frame: only the visible ones are drawn.
+// thousand athletes filter and scroll within a frame: only the visible ones are drawn. The
+// keyboard moves a focus ring over the cards (arrows, Home, End), Enter or Space opens the card
+// and Delete asks to delete the athlete; assistive technology sees each card as a list item.
 class AthleteCardView : public QAbstractScrollArea {
     Q_OBJECT
 
@@ -27,6 +30,15 @@ public:
     QRect deleteButtonRect(int index) const;
 
     static QString countText(size_t sheetCount);
+    // The count and, when set, the club: "2 schede · Arcieri del Lago".
+    static QString descriptionText(const SheetList& group);
+
+    // The card with the keyboard focus ring, -1 when none.
+    int currentIndex() const { return current_; }
+    void setCurrentIndex(int index);
+    // What a click on the card or on its bin does.
+    void openCard(int index);
+    void deleteCard(int index);
 
 signals:
     void openRequested(const SheetList& group);
@@ -38,6 +50,9 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     bool viewportEvent(QEvent* event) override;
 
 private:
@@ -48,7 +63,11 @@ private:
     QPixmap avatarFor(const AthleteSheet& sheet, int size);
 
     std::vector<SheetList> groups_;
+    void scrollToCard(int index);
+    void notifyAccessibility(QAccessible::Event type, int child = -1);
+
     int hovered_ = -1;
+    int current_ = -1;
     bool deleteHovered_ = false;
     struct CachedPhoto {
         QByteArray bytes;

@@ -3,11 +3,13 @@
 #include "screens/athlete_header.h"
 #include "screens/athlete_sections.h"
 #include "services/file_dialog_service.h"
+#include "widgets/accessibility.h"
 #include "widgets/assessment_table.h"
 #include "widgets/buttons.h"
 #include "widgets/navigation_bar.h"
 #include "widgets/title_bar.h"
 
+#include <QKeySequence>
 #include <QLabel>
 #include <QPointer>
 #include <QScrollArea>
@@ -72,13 +74,16 @@ AthleteFormPage::AthleteFormPage(std::shared_ptr<AthleteSheet> sheet, std::funct
     bar->titleRow()->addLayout(titles);
     auto* save = new IconButton(IconKind::Save, u"Salva"_s, bar);
     save->setObjectName(u"save-button"_s);
+    setButtonShortcut(save, QKeySequence(Qt::CTRL | Qt::Key_S));
     connect(save, &QToolButton::clicked, this, [this] { onSave_(); });
     bar->addAction(save);
     auto* print = new LabelButton(u"Stampa"_s, ButtonVariant::Outlined, IconKind::Print, bar);
     print->setObjectName(u"print-pdf-button"_s);
+    setButtonShortcut(print, QKeySequence(Qt::CTRL | Qt::Key_P));
     connect(print, &QPushButton::clicked, this, [this] { printPdf(); });
     auto* savePdfButton = new LabelButton(u"Salva PDF"_s, ButtonVariant::Filled, IconKind::Download, bar);
     savePdfButton->setObjectName(u"save-pdf-button"_s);
+    setButtonShortcut(savePdfButton, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
     connect(savePdfButton, &QPushButton::clicked, this, [this] { savePdf(); });
     bar->addAction(print);
     bar->addAction(savePdfButton);
@@ -93,6 +98,7 @@ AthleteFormPage::AthleteFormPage(std::shared_ptr<AthleteSheet> sheet, std::funct
     main->addWidget(new AthleteHeader(context, logoBytes_, this));
     auto* scroll = new QScrollArea(this);
     scroll->setObjectName(u"section-scroll"_s);
+    scroll->setAccessibleName(u"Sezione"_s);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     auto* holder = new ScrolledContent(scroll);

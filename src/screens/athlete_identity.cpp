@@ -3,9 +3,11 @@
 #include "screens/athlete_identity_equipment.h"
 #include "screens/athlete_identity_sport.h"
 #include "widgets/buttons.h"
+#include "widgets/accessibility.h"
 #include "widgets/color_scheme.h"
 #include "widgets/section_header.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -50,6 +52,10 @@ PhotoBox::PhotoBox(AthleteSheet& sheet, std::function<void()> pickPhoto, std::fu
     , sheet_(sheet)
     , pickPhoto_(std::move(pickPhoto)) {
     setObjectName(u"photo-box"_s);
+    setFocusPolicy(Qt::StrongFocus);
+    setAccessibleName(u"Foto atleta"_s);
+    setAccessibleDescription(u"clicca per scegliere"_s);
+    setAccessibleBehaviour(this, {.role = QAccessible::Button, .press = [this] { pickPhoto_(); }});
     setFixedSize(photoSide, photoSide);
     setCursor(Qt::PointingHandCursor);
     auto* remove = new IconButton(IconKind::Delete, u"Rimuovi foto"_s, this);
@@ -94,7 +100,7 @@ void PhotoBox::paintEvent(QPaintEvent*) {
         painter.drawPixmap((width() - photo_.width()) / 2, (height() - photo_.height()) / 2, photo_);
         painter.setClipping(false);
     } else {
-        makeIcon(IconKind::AddPhoto, scheme.onSurfaceVariant, 38).paint(&painter, QRect(90, 62, 38, 38));
+        makeIcon(IconKind::AddPhoto, scheme.onSurfaceVariant).paint(&painter, QRect(90, 62, 38, 38));
         QFont font = painter.font();
         font.setBold(true);
         painter.setFont(font);
@@ -105,9 +111,16 @@ void PhotoBox::paintEvent(QPaintEvent*) {
         painter.setFont(font);
         painter.drawText(QRect(0, 130, width(), 18), Qt::AlignCenter, u"clicca per scegliere"_s);
     }
-    painter.setPen(QPen(scheme.outline, 1));
+    painter.setPen(hasFocus() ? QPen(scheme.primary, 3) : QPen(scheme.outline, 1));
     painter.setBrush(Qt::NoBrush);
     painter.drawPath(rounded);
+}
+
+void PhotoBox::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Space || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        pickPhoto_();
+    else
+        BoundWidget::keyPressEvent(event);
 }
 
 void PhotoBox::mouseReleaseEvent(QMouseEvent* event) {

@@ -1,6 +1,7 @@
 #include "screens/athlete_sheet_picker.h"
 
 #include "data/sheet_vocabulary.h"
+#include "widgets/accessibility.h"
 #include "widgets/aspect_grid.h"
 #include "widgets/buttons.h"
 #include "widgets/card.h"
@@ -10,6 +11,7 @@
 #include "widgets/title_bar.h"
 
 #include <QFrame>
+#include <QKeySequence>
 #include <QLabel>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -60,6 +62,14 @@ Card* sheetCard(const std::shared_ptr<AthleteSheet>& sheet, const SheetPickerAct
     if (!season.isEmpty())
         column->addWidget(styledLabel(u"Stagione "_s + season, card, 1, QFont::Normal, scheme.onSurfaceVariant));
     QObject::connect(card, &Card::clicked, card, [sheet, onOpen = actions.onOpenSheet] { onOpen(sheet); });
+    QObject::connect(card, &Card::deletePressed, card, [sheet, onDelete = actions.onDeleteSheet] { onDelete(sheet); });
+    card->setAccessibleName(italianDateText(sheet->sheetDate().localDate()));
+    QStringList details;
+    if (sheet->isImported() && !sheet->authorName().isEmpty())
+        details << u"Autore: "_s + sheet->authorName();
+    if (!sheet->f(sheetkeys::stagione).isEmpty())
+        details << u"Stagione "_s + sheet->f(sheetkeys::stagione);
+    card->setAccessibleDescription(details.join(u" · "_s));
     return card;
 }
 
@@ -91,12 +101,14 @@ AthleteSheetPicker::AthleteSheetPicker(SheetList sheets, SheetPickerActions acti
     bar->titleRow()->addWidget(title_);
     auto* newSheet = new LabelButton(u"Nuova scheda"_s, ButtonVariant::Filled, IconKind::Add, bar);
     newSheet->setObjectName(u"new-sheet-button"_s);
+    setButtonShortcut(newSheet, QKeySequence(Qt::CTRL | Qt::Key_N));
     connect(newSheet, &QPushButton::clicked, this, [this] { actions_.onNewSheet(); });
     bar->addAction(newSheet);
     bar->addTrailingGap(12);
     column->addWidget(bar);
 
     auto* scroll = new QScrollArea(this);
+    scroll->setAccessibleName(u"Schede dell’atleta"_s);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     auto* holder = new QWidget(scroll);

@@ -2,6 +2,7 @@
 
 #include "models/timestamp.h"
 #include "services/next_signal.h"
+#include "widgets/accessibility.h"
 #include "widgets/color_scheme.h"
 #include "widgets/icons.h"
 
@@ -31,6 +32,12 @@ QDialog* makePicker(QWidget* parent, const QDate& initial) {
     auto* calendar = new QCalendarWidget(dialog);
     calendar->setDateRange(DateField::firstSelectableDate(), DateField::lastSelectableDate());
     calendar->setSelectedDate(initial);
+    // Names for the parts Qt leaves unnamed; without week numbers no empty corner cell is left.
+    calendar->setAccessibleName(u"Calendar"_s);
+    calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    calendar->findChild<QWidget*>(u"qt_calendar_prevmonth"_s)->setAccessibleName(u"Previous month"_s);
+    calendar->findChild<QWidget*>(u"qt_calendar_nextmonth"_s)->setAccessibleName(u"Next month"_s);
+    calendar->findChild<QWidget*>(u"qt_calendar_calendarview"_s)->setAccessibleName(u"Days"_s);
     column->addWidget(calendar);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog);
     QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
@@ -52,6 +59,8 @@ DateField::DateField(std::function<QString()> value, std::function<void(const QS
     setObjectName(u"date-field"_s);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
+    setAccessibleName(u"Data scheda"_s);
+    setAccessibleBehaviour(this, {.role = QAccessible::Button, .press = [this] { pickDate(); }, .value = [this] { return shownText(); }});
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(10, 4, 8, 4);
     auto* column = new QVBoxLayout;

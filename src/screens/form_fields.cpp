@@ -51,12 +51,14 @@ FormField::FormField(const QString& label, std::function<QString()> value, std::
     if (lines <= 1) {
         line_ = new QLineEdit(this);
         line_->setMaxLength(std::numeric_limits<int>::max());
+        line_->setAccessibleName(label);
         line_->setFrame(false);
         line_->setStyleSheet(u"QLineEdit { border: none; background: transparent; padding: 2px 0; }"_s);
         connect(line_, &QLineEdit::textEdited, this, &FormField::edited);
         column->addWidget(line_);
     } else {
         block_ = new QPlainTextEdit(this);
+        block_->setAccessibleName(label);
         block_->setFrameShape(QFrame::NoFrame);
         block_->setStyleSheet(u"QPlainTextEdit { border: none; background: transparent; padding: 0; }"_s);
         block_->setTabChangesFocus(true);

@@ -3,6 +3,7 @@
 #include "data/sheet_vocabulary.h"
 #include "screens/athlete_card_view.h"
 #include "screens/home_empty_state.h"
+#include "widgets/accessibility.h"
 #include "widgets/buttons.h"
 #include "widgets/color_scheme.h"
 #include "widgets/flow_layout.h"
@@ -10,7 +11,9 @@
 #include <QAction>
 #include <QEvent>
 #include <QHash>
+#include <QKeySequence>
 #include <QLineEdit>
+#include <QShortcut>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -98,7 +101,17 @@ HomeAthleteGrid::HomeAthleteGrid(HomeGridActions actions, QWidget* parent)
     flow->setContentsMargins(20, 20, 20, 12);
     search_->setObjectName(u"athlete-search"_s);
     search_->setPlaceholderText(u"Cerca atleta per nome o cognome"_s);
+    search_->setAccessibleName(u"Cerca atleta per nome o cognome"_s);
+    const QKeySequence find(Qt::CTRL | Qt::Key_F);
+    search_->setToolTip(u"Cerca atleta (%1)"_s.arg(find.toString(QKeySequence::NativeText)));
+    auto* findShortcut = new QShortcut(find, this);
+    connect(findShortcut, &QShortcut::activated, search_, [this] {
+        search_->setFocus(Qt::ShortcutFocusReason);
+        search_->selectAll();
+    });
     searchIcon_ = search_->addAction(QIcon(), QLineEdit::LeadingPosition);
+    searchIcon_->setText(u"Cerca"_s);
+    connect(searchIcon_, &QAction::triggered, search_, [this] { search_->setFocus(Qt::OtherFocusReason); });
     refreshSearchIcon();
     search_->setMaximumWidth(420);
     search_->setMinimumWidth(160);
@@ -116,11 +129,17 @@ HomeAthleteGrid::HomeAthleteGrid(HomeGridActions actions, QWidget* parent)
     connect(exportButton, &QToolButton::clicked, this, [this] { actions_.onExportDatabase(); });
     auto* addButton = new LabelButton(u"Aggiungi scheda"_s, ButtonVariant::Filled, IconKind::PersonAdd, toolbar);
     addButton->setObjectName(u"add-sheet-button"_s);
+    setButtonShortcut(addButton, QKeySequence(Qt::CTRL | Qt::Key_N));
     connect(addButton, &QPushButton::clicked, this, [this] { actions_.onNewSheet(); });
     flow->addWidget(search_);
     flow->addWidget(importButton);
     flow->addWidget(exportButton);
     flow->addWidget(addButton);
+    // The keyboard goes through the toolbar in the order shown, then into the cards.
+    setTabOrder(search_, importButton);
+    setTabOrder(importButton, exportButton);
+    setTabOrder(exportButton, addButton);
+    setTabOrder(addButton, cards_);
     column->addWidget(toolbar);
 
     connect(cards_, &AthleteCardView::openRequested, this, [this](const SheetList& group) { actions_.onOpenAthlete(group); });

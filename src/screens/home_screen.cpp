@@ -70,6 +70,7 @@ HomeScreen::HomeScreen(PageStack& pages, ThemeMode themeMode, std::function<void
     auto* bar = new TitleBar(false, this);
     auto* logo = new QLabel(bar);
     logo->setPixmap(QPixmap(u":/assets/logo.png"_s).scaled(32, 32, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    logo->setAccessibleName(u"Logo Deduvere"_s);
     bar->titleRow()->addWidget(logo);
     bar->titleRow()->addSpacing(10);
     QFont titleFont = title_->font();

@@ -10,6 +10,7 @@
 #include <QDBusMetaType>
 #include <QDBusObjectPath>
 #include <QDBusPendingCall>
+#include <QDBusServiceWatcher>
 #include <QRandomGenerator>
 #include <QUrl>
 
@@ -117,6 +118,15 @@ void stopListening(QDBusConnection& bus, const QString& path, ResponseReceiver* 
     bus.disconnect(portalService, path, requestInterface, u"Response"_s, receiver, SLOT(onResponse(uint, QVariantMap)));
 }
 
+// The bus's answers when nobody owns the portal's name, or its owner left without replying.
+bool portalGone(const QString& errorName) {
+    static const QStringList gone = {u"org.freedesktop.DBus.Error.ServiceUnknown"_s,
+                                     u"org.freedesktop.DBus.Error.NameHasNoOwner"_s,
+                                     u"org.freedesktop.DBus.Error.NoReply"_s, u"org.freedesktop.DBus.Error.Disconnected"_s};
+    // A portal listed as startable whose start fails.
+    return gone.contains(errorName) || errorName.startsWith(u"org.freedesktop.DBus.Error.Spawn."_s);
+}
+
 // Built outside the coroutines: g++ 12 mishandles braced lists inside a coroutine body.
 QVariantMap openOptions(const FileFilter& filter) {
     PortalFilter portalFilter{filter.name, {}};
@@ -138,6 +148,9 @@ QVariantMap saveOptions(const QString& proposedName) {
 }
 
 } // namespace
+
+PortalUnavailable::PortalUnavailable()
+    : AppError(u"Il portale dei file del desktop non risponde"_s) {}
 
 PortalFileChooser::PortalFileChooser(QDBusConnection bus)
     : bus_(std::move(bus)) {
@@ -175,6 +188,9 @@ QCoro::Task<std::optional<QString>> PortalFileChooser::request(QString method, Q
     // Listening starts before the call, so that an early Response is not lost.
     auto receiver = std::make_unique<ResponseReceiver>();
     listen(bus_, path, receiver.get());
+    // A portal that stops while its dialog is open never sends the Response.
+    QDBusServiceWatcher watcher(portalService, bus_, QDBusServiceWatcher::WatchForUnregistration);
+    QObject::connect(&watcher, &QDBusServiceWatcher::serviceUnregistered, receiver.get(), &ResponseReceiver::received);
 
     QDBusMessage call = QDBusMessage::createMethodCall(portalService, portalPath, chooserInterface, method);
     call << QString() << title << options;
@@ -182,6 +198,8 @@ QCoro::Task<std::optional<QString>> PortalFileChooser::request(QString method, Q
     const QDBusMessage reply = co_await pending;
     if (reply.type() == QDBusMessage::ErrorMessage) {
         stopListening(bus_, path, receiver.get());
+        if (portalGone(reply.errorName()))
+            throw PortalUnavailable();
         throw AppError(reply.errorMessage().isEmpty() ? reply.errorName() : reply.errorMessage());
     }
     const QString handle = reply.arguments().value(0).value<QDBusObjectPath>().path();
@@ -196,6 +214,8 @@ QCoro::Task<std::optional<QString>> PortalFileChooser::request(QString method, Q
         co_await received;
     }
     stopListening(bus_, path, receiver.get());
+    if (!receiver->response)
+        throw PortalUnavailable();
 
     const auto [code, results] = *receiver->response;
     if (code == 1)

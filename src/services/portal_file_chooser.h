@@ -1,5 +1,6 @@
 #pragma once
 
+#include "models/errors.h"
 #include "services/file_dialog_service.h"
 
 #include <QCoro/QCoroTask>
@@ -11,8 +12,15 @@
 
 namespace deduvere {
 
+// The portal is not (or no longer) on the bus: it was never installed, or it stopped.
+class PortalUnavailable : public AppError {
+public:
+    PortalUnavailable();
+};
+
 // Client of the XDG desktop portal's FileChooser: asks the desktop for a file and yields its
-// local path. Fails with the portal's error when a call fails or the dialog ends abnormally.
+// local path. Fails with PortalUnavailable when the portal is gone, with the portal's error when a
+// call fails, and with a message of its own when the dialog ends abnormally.
 class PortalFileChooser {
 public:
     explicit PortalFileChooser(QDBusConnection bus = QDBusConnection::sessionBus());

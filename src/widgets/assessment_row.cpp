@@ -1,5 +1,6 @@
 #include "widgets/assessment_row.h"
 
+#include "widgets/accessibility.h"
 #include "widgets/color_scheme.h"
 
 #include <QComboBox>
@@ -8,6 +9,8 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QTextBlock>
+
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -44,6 +47,15 @@ AssessmentRow::AssessmentRow(int index, AssessmentDefinition item, AthleteSheet&
     text_->setWordWrap(true);
 
     score_->setObjectName(u"score"_s);
+    // Named by what they ask, not by the value chosen (Qt's own combo box reads its value as name).
+    const QString row = u"%1. %2"_s.arg(index + 1).arg(item_.label);
+    for (const auto& [combo, label] : {std::pair(score_, u"Val. 1–5 "_s), std::pair(priority_, u"Priorità "_s)}) {
+        combo->setAccessibleName(label + row);
+        setAccessibleBehaviour(combo, {.role = QAccessible::ComboBox,
+                                       .press = [combo = combo] { combo->showPopup(); },
+                                       .value = [combo = combo] { return combo->currentText(); }});
+    }
+    notes_->setAccessibleName(u"Osservazioni / correzioni "_s + row);
     score_->addItem(QString(), 0);
     for (int value = 1; value <= 5; ++value)
         score_->addItem(QString::number(value), value);

@@ -1,7 +1,9 @@
 #include "widgets/card.h"
 
+#include "widgets/accessibility.h"
 #include "widgets/color_scheme.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -10,8 +12,11 @@ namespace deduvere {
 Card::Card(QWidget* parent, bool clickable)
     : QFrame(parent)
     , clickable_(clickable) {
-    if (clickable)
+    if (clickable) {
         setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::StrongFocus);
+        setAccessibleBehaviour(this, {.role = QAccessible::ListItem, .press = [this] { emit clicked(); }});
+    }
 }
 
 void Card::setFill(std::optional<QColor> fill) {
@@ -23,9 +28,46 @@ void Card::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const ColorScheme& scheme = currentColorScheme();
-    painter.setPen(QPen(scheme.outlineVariant, 1));
+    const bool focused = hasFocus();
+    painter.setPen(focused ? QPen(scheme.primary, 3) : QPen(scheme.outlineVariant, 1));
     painter.setBrush(fill_.value_or(scheme.surfaceContainerLow));
-    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
+    const double inset = focused ? 1.5 : 0.5;
+    painter.drawRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset), 12, 12);
+}
+
+void Card::keyPressEvent(QKeyEvent* event) {
+    switch (clickable_ ? event->key() : 0) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        emit clicked();
+        break;
+    case Qt::Key_Delete:
+        emit deletePressed();
+        break;
+    case Qt::Key_Left:
+    case Qt::Key_Up:
+        focusNeighbour(-1);
+        break;
+    case Qt::Key_Right:
+    case Qt::Key_Down:
+        focusNeighbour(1);
+        break;
+    default:
+        return QFrame::keyPressEvent(event);
+    }
+    event->accept();
+}
+
+// The clickable cards beside this one, in the order they were added.
+void Card::focusNeighbour(int step) {
+    QList<Card*> cards;
+    for (Card* card : parentWidget()->findChildren<Card*>(Qt::FindDirectChildrenOnly))
+        if (card->clickable_ && card->isVisible())
+            cards << card;
+    const qsizetype at = cards.indexOf(this) + step;
+    if (at >= 0 && at < cards.size())
+        cards[at]->setFocus(Qt::OtherFocusReason);
 }
 
 void Card::mouseReleaseEvent(QMouseEvent* event) {

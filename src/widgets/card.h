@@ -7,7 +7,9 @@
 
 namespace deduvere {
 
-// A flat rounded card; clickable ones report a click anywhere outside their own buttons.
+// A flat rounded card; clickable ones report a click anywhere outside their own buttons, take the
+// keyboard focus with a visible ring, open with Enter or Space, report Delete, and let the arrows
+// move to the neighbouring cards. Give a clickable card its accessible name and description.
 class Card : public QFrame {
     Q_OBJECT
 
@@ -18,12 +20,16 @@ public:
 
 signals:
     void clicked();
+    void deletePressed();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    void focusNeighbour(int step);
+
     bool clickable_;
     std::optional<QColor> fill_;
 };

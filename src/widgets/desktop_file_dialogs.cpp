@@ -59,23 +59,34 @@ QCoro::Task<std::optional<QString>> DesktopFileDialogs::saveFile(QString title, 
 }
 
 QCoro::Task<std::optional<QString>> DesktopFileDialogs::choosePathToOpen(QString title, FileFilter filter) {
-    if (usePortal())
-        co_return co_await portal_.chooseFileToOpen(title, filter);
-    std::optional<FileFilter> qtFilter = filter;
-    co_return co_await chooseWithQtDialog(title, std::move(qtFilter), std::nullopt);
+    std::optional<FileFilter> chosenFilter = std::move(filter);
+    co_return co_await choose(std::move(title), std::move(chosenFilter), std::nullopt);
 }
 
 QCoro::Task<std::optional<QString>> DesktopFileDialogs::choosePathToSave(QString title,
                                                                          QString proposedName) {
-    if (usePortal())
-        co_return co_await portal_.chooseFileToSave(title, proposedName);
-    std::optional<QString> name = proposedName;
-    co_return co_await chooseWithQtDialog(title, std::nullopt, std::move(name));
+    std::optional<QString> name = std::move(proposedName);
+    co_return co_await choose(std::move(title), std::nullopt, std::move(name));
 }
 
-QCoro::Task<std::optional<QString>>
-DesktopFileDialogs::chooseWithQtDialog(QString title, std::optional<FileFilter> filter,
-                                       std::optional<QString> proposedName) {
+QCoro::Task<std::optional<QString>> DesktopFileDialogs::choose(QString title, std::optional<FileFilter> filter,
+                                                               std::optional<QString> proposedName) {
+    if (usePortal()) {
+        try {
+            if (proposedName)
+                co_return co_await portal_.chooseFileToSave(title, *proposedName);
+            co_return co_await portal_.chooseFileToOpen(title, *filter);
+        } catch (const PortalUnavailable&) {
+            // Asked again next time: the portal may come back.
+            portalAvailable_.reset();
+        }
+    }
+    co_return co_await chooseWithQtDialog(std::move(title), std::move(filter), std::move(proposedName));
+}
+
+QCoro::Task<std::optional<QString>> DesktopFileDialogs::chooseWithQtDialog(QString title,
+                                                                         std::optional<FileFilter> filter,
+                                                                         std::optional<QString> proposedName) {
     QPointer<QFileDialog> dialog = makeQtDialog(title, filter, proposedName);
     dialog->show();
     NextSignal finished(dialog.data(), &QDialog::finished);

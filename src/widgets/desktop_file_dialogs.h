@@ -8,7 +8,7 @@
 namespace deduvere {
 
 // The desktop's file dialogs: the XDG portal's file chooser, or Qt's own dialog (not modal)
-// when no portal answers on the bus.
+// when no portal answers on the bus, also when a portal that answered before has gone.
 class DesktopFileDialogs : public FileDialogService {
 public:
     explicit DesktopFileDialogs(QDBusConnection bus = QDBusConnection::sessionBus());
@@ -21,6 +21,9 @@ public:
 
 private:
     bool usePortal();
+    // proposedName: a save dialog proposing that name; otherwise an open dialog with the filter.
+    QCoro::Task<std::optional<QString>> choose(QString title, std::optional<FileFilter> filter,
+                                               std::optional<QString> proposedName);
     QCoro::Task<std::optional<QString>> chooseWithQtDialog(QString title, std::optional<FileFilter> filter,
                                                            std::optional<QString> proposedName);
 

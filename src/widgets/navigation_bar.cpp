@@ -1,5 +1,6 @@
 #include "widgets/navigation_bar.h"
 
+#include "widgets/accessibility.h"
 #include "widgets/color_scheme.h"
 
 #include <QBoxLayout>
@@ -27,6 +28,8 @@ NavigationBar::NavigationBar(Form form, std::vector<Destination> destinations, Q
         button->setCheckable(true);
         button->setAutoExclusive(true);
         button->setCursor(Qt::PointingHandCursor);
+        button->setAccessibleName(destinations_[i].label);
+        setAccessibleBehaviour(button, {.role = QAccessible::PageTab, .press = [button] { button->click(); }});
         button->setMinimumWidth(form == Form::Rail ? 84 : 0);
         button->setSizePolicy(form == Form::Rail ? QSizePolicy::Preferred : QSizePolicy::Expanding, QSizePolicy::Fixed);
         connect(button, &QToolButton::clicked, this, [this, i] {
@@ -51,8 +54,8 @@ void NavigationBar::refreshIcons() {
     const ColorScheme& scheme = currentColorScheme();
     for (size_t i = 0; i < buttons_.size(); ++i) {
         const bool chosen = static_cast<int>(i) == selected_;
-        buttons_[i]->setIcon(makeIcon(destinations_[i].icon, chosen ? scheme.onSecondaryContainer : scheme.onSurfaceVariant,
-                                      24, chosen));
+        buttons_[i]->setIcon(
+            makeIcon(destinations_[i].icon, chosen ? scheme.onSecondaryContainer : scheme.onSurfaceVariant, chosen));
     }
 }
 

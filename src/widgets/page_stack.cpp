@@ -9,8 +9,11 @@ namespace deduvere {
 
 PageStack::PageStack(QWidget* parent)
     : QStackedWidget(parent) {
-    auto* back = new QShortcut(QKeySequence::Back, this);
-    connect(back, &QShortcut::activated, this, &PageStack::pop);
+    // Escape too, unless what has the focus uses it first (an open list, a dialog).
+    for (const QKeySequence& keys : {QKeySequence(QKeySequence::Back), QKeySequence(Qt::Key_Escape)}) {
+        auto* back = new QShortcut(keys, this);
+        connect(back, &QShortcut::activated, this, &PageStack::pop);
+    }
 }
 
 QCoro::Task<void> PageStack::push(QWidget* page) {

@@ -18,6 +18,7 @@ TextField::TextField(const QString& label, QWidget* parent)
     small.setPointSizeF(small.pointSizeF() * 0.9);
     label_->setFont(small);
     label_->setBuddy(edit_);
+    edit_->setAccessibleName(label);
     error_->setFont(small);
     error_->hide();
     column->addWidget(label_);
@@ -29,6 +30,7 @@ void TextField::setError(const QString& message) {
     error_->setText(message);
     error_->setStyleSheet(QStringLiteral("color: %1;").arg(currentColorScheme().error.name()));
     error_->setVisible(!message.isEmpty());
+    edit_->setAccessibleDescription(message);
 }
 
 } // namespace deduvere

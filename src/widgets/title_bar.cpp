@@ -4,6 +4,7 @@
 #include "widgets/color_scheme.h"
 #include "widgets/page_stack.h"
 
+#include <QKeySequence>
 #include <QPainter>
 
 using namespace Qt::StringLiterals;
@@ -21,6 +22,8 @@ TitleBar::TitleBar(bool withBack, QWidget* parent)
     if (withBack) {
         auto* back = new IconButton(IconKind::Back, u"Indietro"_s, this);
         back->setObjectName(u"back-button"_s);
+        // The page stack takes the keys.
+        back->setToolTip(u"Indietro (%1)"_s.arg(QKeySequence(QKeySequence::Back).toString(QKeySequence::NativeText)));
         connect(back, &QToolButton::clicked, this, [this] {
             emit backRequested();
             if (PageStack* stack = PageStack::of(this))

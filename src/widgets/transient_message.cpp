@@ -1,5 +1,6 @@
 #include "widgets/transient_message.h"
 
+#include "widgets/accessibility.h"
 #include "widgets/color_scheme.h"
 
 #include <QEvent>
@@ -25,16 +26,19 @@ public:
         hideTimer_.setInterval(4000);
         QObject::connect(&hideTimer_, &QTimer::timeout, this, &QWidget::hide);
         window->installEventFilter(this);
+        setAccessibleBehaviour(this, {.role = QAccessible::AlertMessage});
     }
 
     void show(const QString& text) {
         const ColorScheme& s = currentColorScheme();
         setStyleSheet(u"background: %1; color: %2; border-radius: 4px;"_s.arg(s.onSurface.name(), s.surface.name()));
         setText(text);
+        setAccessibleName(text);
         place();
         raise();
         QLabel::show();
         hideTimer_.start();
+        raiseAlert(this);
     }
 
 protected:

@@ -9,6 +9,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLineEdit>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -105,9 +106,8 @@ TEST_F(FileDialogsTest, PortalErrorsReachTheCaller) {
     }
 }
 
-TEST_F(FileDialogsTest, WithoutAPortalQtsOwnDialogOpensNotModal) {
-    DesktopFileDialogs dialogs(bus.connection());
-    auto opening = dialogs.openFile(QString(), imageFileFilter());
+// The visible Qt file dialog, once it has opened.
+QFileDialog* shownQtDialog() {
     QFileDialog* dialog = nullptr;
     waitUntil([&] {
         for (QWidget* widget : QApplication::topLevelWidgets())
@@ -115,6 +115,43 @@ TEST_F(FileDialogsTest, WithoutAPortalQtsOwnDialogOpensNotModal) {
                 return true;
         return false;
     });
+    return dialog;
+}
+
+// Types the path into Qt's dialog, as a user does, and confirms it.
+void chooseInQtDialog(QFileDialog* dialog, const QString& path) {
+    dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(path);
+    static_cast<QDialog*>(dialog)->accept(); // QFileDialog hides accept()
+}
+
+TEST_F(FileDialogsTest, APortalThatGoesAwayGivesWayToQtsOwnDialog) {
+    write("logo.png", QByteArray("logo"));
+    write("other.png", QByteArray("other"));
+    for (const bool whileOpen : {false, true}) {
+        SCOPED_TRACE(whileOpen);
+        QFile::remove(path("a.pdf"));
+        PrivateBus ownBus;
+        ownBus.startPortal(uri("logo.png"), path("portal-record.jsonl"));
+        DesktopFileDialogs dialogs(ownBus.connection());
+        ASSERT_EQ(awaitTask(dialogs.openFile(QString(), imageFileFilter())), QByteArray("logo"));
+        ownBus.stopPortal();
+        if (whileOpen)
+            ownBus.startPortal(QStringLiteral("vanish"), path("portal-record.jsonl"));
+        auto opening = dialogs.openFile(QString(), imageFileFilter());
+        chooseInQtDialog(shownQtDialog(), path("other.png"));
+        EXPECT_EQ(awaitTask(std::move(opening)), QByteArray("other"));
+        // And so on afterwards, saving too.
+        auto saving = dialogs.saveFile(QStringLiteral("Salva"), QStringLiteral("a.pdf"), QByteArray("pdf"));
+        chooseInQtDialog(shownQtDialog(), path("a.pdf"));
+        EXPECT_EQ(awaitTask(std::move(saving)), path("a.pdf"));
+        EXPECT_EQ(read("a.pdf"), QByteArray("pdf"));
+    }
+}
+
+TEST_F(FileDialogsTest, WithoutAPortalQtsOwnDialogOpensNotModal) {
+    DesktopFileDialogs dialogs(bus.connection());
+    auto opening = dialogs.openFile(QString(), imageFileFilter());
+    QFileDialog* dialog = shownQtDialog();
     EXPECT_EQ(dialog->windowModality(), Qt::NonModal);
     EXPECT_EQ(dialog->nameFilters(), QStringList{QStringLiteral("Image (*.bmp *.gif *.jpeg *.jpg *.png *.webp)")});
     dialog->reject();

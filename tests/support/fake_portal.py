@@ -2,7 +2,8 @@
 """A stand-in for the desktop portal's FileChooser on a private session bus, for tests.
 
 It answers every OpenFile and SaveFile call as FAKE_PORTAL_ANSWER says ("uri:<uri>" gives
-response 0 with that uri, "cancel" response 1, "other" response 2, "error" a D-Bus error), sends
+response 0 with that uri, "cancel" response 1, "other" response 2, "error" a D-Bus error,
+"vanish" no Response at all: the portal leaves the bus while its dialog is open), sends
 the Response after the reply or, with FAKE_PORTAL_EARLY=1, before it, and appends what it was
 asked as one JSON line per call to FAKE_PORTAL_RECORD."""
 import json
@@ -45,6 +46,9 @@ class FileChooser(dbus.service.Object):
         token = str(options["handle_token"])
         path = "/org/freedesktop/portal/desktop/request/%s/%s" % (sender[1:].replace(".", "_"), token)
         request = Request(self.bus, path)
+        if ANSWER == "vanish":
+            GLib.timeout_add(100, lambda: os._exit(0))
+            return dbus.ObjectPath(path)
         if ANSWER.startswith("uri:"):
             code, results = 0, {"uris": dbus.Array([ANSWER[4:]], signature="s")}
         else:

@@ -52,6 +52,18 @@ public:
         }
     }
 
+    // The portal leaves the bus, as when the desktop's portal service stops.
+    void stopPortal() {
+        portal_.kill();
+        portal_.waitForFinished();
+        const QDeadlineTimer deadline(15000);
+        while (connection().interface()->isServiceRegistered(QStringLiteral("org.freedesktop.portal.Desktop"))) {
+            if (deadline.hasExpired())
+                throw std::runtime_error("the fake portal did not leave the bus");
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        }
+    }
+
 private:
     QProcess daemon_;
     QProcess portal_;

@@ -50,10 +50,11 @@ T* visibleTopLevel(const QString& objectName) {
     return nullptr;
 }
 
-// The visible button below root whose text or tooltip is text, or none.
+// The visible button below root whose text, tooltip or accessible name is text, or none.
 inline QAbstractButton* buttonWithText(QWidget* root, const QString& text) {
     for (QAbstractButton* button : root->findChildren<QAbstractButton*>())
-        if ((button->text() == text || button->toolTip() == text) && button->isVisible())
+        if ((button->text() == text || button->toolTip() == text || button->accessibleName() == text) &&
+            button->isVisible())
             return button;
     return nullptr;
 }
