@@ -6,8 +6,8 @@
 #include <QImage>
 #include <QPageSize>
 #include <QPdfWriter>
-#include <limits>
 #include <cmath>
+#include <limits>
 
 using namespace Qt::StringLiterals;
 

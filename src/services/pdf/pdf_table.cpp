@@ -50,7 +50,8 @@ public:
                         cell.adjusted(style_.padding, style_.padding, -style_.padding, -style_.padding);
                     rows_[r][c]->paint(
                         painter, fonts,
-                        QRectF(inner.topLeft(), QSizeF(inner.width(), rows_[r][c]->height(fonts, inner.width()))));
+                        QRectF(inner.topLeft(),
+                               QSizeF(inner.width(), rows_[r][c]->height(fonts, inner.width()))));
                 }
                 cells.push_back(cell);
                 x += widths[c];
