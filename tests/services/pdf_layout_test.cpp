@@ -153,6 +153,7 @@ struct Hostile {
     std::vector<std::pair<QString, QString>> together;
     bool tableOverPages = false;
     QStringList texts = {};
+    int pages = 0; // when not 0, the report's page count
 };
 
 std::vector<Hostile> hostileSheets() {
@@ -173,7 +174,13 @@ std::vector<Hostile> hostileSheets() {
         return note;
     };
     return {
-        {"observation of 70 words", sheetWith({}, {{QStringLiteral("sec2_01"), words(70)}}), {}},
+        // One long observation widens its column without squeezing the others onto more pages.
+        {"observation of 70 words",
+         sheetWith({}, {{QStringLiteral("sec2_01"), words(70)}}),
+         {},
+         false,
+         {},
+         5},
         {"notes of 8,000 characters",
          sheetWith({{QStringLiteral("notePreliminari"), longNote(QStringLiteral("Appunto"))},
                     {QStringLiteral("sec2Errori"), longNote(QStringLiteral("Errore"))}}),
@@ -212,6 +219,9 @@ TEST(PdfLayoutTest, HostileSheetsKeepEveryWordInItsPlace) {
         const std::vector<Word> all = test::words(pdf);
         ASSERT_FALSE(all.empty());
         expectSoundGeometry(all, QStringLiteral("Pagina"));
+        if (hostile.pages > 0) {
+            EXPECT_EQ(pageCount(pdf), hostile.pages);
+        }
         const int repeatedHeaders = expectSameColumnsOnEveryPart(all);
         if (hostile.tableOverPages) {
             EXPECT_GT(repeatedHeaders, 0);
