@@ -4,6 +4,7 @@
 #include "models/errors.h"
 #include "services/pdf/pdf_components.h"
 #include "services/pdf/pdf_document_theme.h"
+#include "services/pdf/pdf_radar.h"
 #include "services/pdf_export_service.h"
 #include "support/await_task.h"
 #include "support/poppler.h"
@@ -152,6 +153,7 @@ struct Hostile {
     std::vector<std::pair<QString, QString>> together;
     bool tableOverPages = false;
     QStringList texts = {};
+    int pages = 0; // when not 0, the report's page count
 };
 
 std::vector<Hostile> hostileSheets() {
@@ -172,7 +174,13 @@ std::vector<Hostile> hostileSheets() {
         return note;
     };
     return {
-        {"observation of 70 words", sheetWith({}, {{QStringLiteral("sec2_01"), words(70)}}), {}},
+        // One long observation widens its column without squeezing the others onto more pages.
+        {"observation of 70 words",
+         sheetWith({}, {{QStringLiteral("sec2_01"), words(70)}}),
+         {},
+         false,
+         {},
+         5},
         {"notes of 8,000 characters",
          sheetWith({{QStringLiteral("notePreliminari"), longNote(QStringLiteral("Appunto"))},
                     {QStringLiteral("sec2Errori"), longNote(QStringLiteral("Errore"))}}),
@@ -211,6 +219,9 @@ TEST(PdfLayoutTest, HostileSheetsKeepEveryWordInItsPlace) {
         const std::vector<Word> all = test::words(pdf);
         ASSERT_FALSE(all.empty());
         expectSoundGeometry(all, QStringLiteral("Pagina"));
+        if (hostile.pages > 0) {
+            EXPECT_EQ(pageCount(pdf), hostile.pages);
+        }
         const int repeatedHeaders = expectSameColumnsOnEveryPart(all);
         if (hostile.tableOverPages) {
             EXPECT_GT(repeatedHeaders, 0);
@@ -406,6 +417,43 @@ TEST(PdfLayoutTest, ABlockThatCannotBeCutAndIsHigherThanAPageIsAnError) {
         ADD_FAILURE() << "no error";
     } catch (const FormatError& error) {
         EXPECT_EQ(error.message(), QStringLiteral("Un elemento del report è più alto di una pagina"));
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST(PdfLayoutTest, TitlesAndBarsStayWithWhatTheyIntroduce) {
+    const pdf::Fonts fonts = reportFonts();
+    const double width = contentArea.width();
+    std::vector<QStringList> rows;
+    for (int i = 0; i < 12; ++i)
+        rows.push_back(
+            {QStringLiteral("%1. elemento").arg(i + 1), QStringLiteral("3"), QStringLiteral("M"), words(12)});
+    const pdf::BlockPtr table =
+        pdf::genericTable({QStringLiteral("AREA / ELEMENTO"), QStringLiteral("VAL. 1-5"),
+                           QStringLiteral("PRIOR."), QStringLiteral("OSSERVAZIONI / CORREZIONI")},
+                          rows);
+    const pdf::BlockPtr bar = pdf::sectionBar(QStringLiteral("2. ANALISI TECNICA - FONDAMENTALI"));
+    const pdf::BlockPtr legend = pdf::assessmentScaleLegend();
+    const pdf::BlockPtr title = pdf::keptWithNext(
+        pdf::text(QStringLiteral("PROFILO RADAR - FONDAMENTALI"), {.size = 10, .bold = true}));
+    const pdf::BlockPtr section =
+        pdf::column({bar, pdf::spacer(7), legend, table, pdf::spacer(7), title, pdf::spacer(3),
+                     pdf::centred(pdf::pdfRadar(std::vector<int>(12, 3)))},
+                    true);
+    const double barToLegend = bar->height(fonts, width) + 7 + legend->height(fonts, width);
+    const double tableEnd = barToLegend + table->height(fonts, width) + 7;
+    const double withTitle = tableEnd + title->height(fonts, width) + 3;
+    for (double available = 10; available < section->height(fonts, width); available += 2.5) {
+        const auto parts = section->split(fonts, width, {available, 700, false});
+        if (!parts)
+            continue;
+        const double head = parts->first->height(fonts, width);
+        EXPECT_GT(head, barToLegend + 0.01) << "the bar and the legend alone, in " << available;
+        EXPECT_FALSE(head > tableEnd + 0.01 && head < withTitle + 190 - 0.01)
+            << "the title without its chart, in " << available;
     }
 }
 

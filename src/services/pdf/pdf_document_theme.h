@@ -44,8 +44,6 @@ public:
     // The left footer text: "Data scheda: " and the date, and the note, joined by " · ".
     QString footerText() const;
 
-    const QByteArray& assetImageBytes() const { return inputs_.assetImageBytes; }
-
 private:
     Inputs inputs_;
     Fonts fonts_;

@@ -3,13 +3,11 @@
 #include "models/errors.h"
 
 #include <QBuffer>
-#include <QFontMetricsF>
 #include <QImage>
 #include <QPageSize>
 #include <QPdfWriter>
-#include <QTextLayout>
+#include <cmath>
 #include <limits>
-#include <numeric>
 
 using namespace Qt::StringLiterals;
 
@@ -109,7 +107,7 @@ public:
                                                             const SplitSpace& space) {
         if (!space.forced && (to - from) * lineStep <= space.page)
             return std::nullopt;
-        const int fitting = static_cast<int>(std::floor((space.available + 0.01) / lineStep));
+        const int fitting = static_cast<int>(std::floor((space.available + epsilon) / lineStep));
         if (fitting >= to - from || fitting < (space.forced ? 1 : 2))
             return std::nullopt;
         return std::pair{std::make_shared<TextLinesBlock>(text, width, from, from + fitting, lineStep),

@@ -36,6 +36,7 @@ public:
 
     void paint(QPainter& painter, const Fonts& fonts, const QRectF& rect) const override {
         const std::vector<double>& widths = columnWidths(fonts, rect.width());
+        std::vector<QRectF> cells;
         double y = rect.top();
         for (size_t r = 0; r < rows_.size(); ++r) {
             const double height = rowHeight(fonts, rows_[r], widths);
@@ -52,13 +53,15 @@ public:
                         QRectF(inner.topLeft(),
                                QSizeF(inner.width(), rows_[r][c]->height(fonts, inner.width()))));
                 }
-                painter.setPen(QPen(QColor(208, 216, 224), 0.5));
-                painter.setBrush(Qt::NoBrush);
-                painter.drawRect(cell);
+                cells.push_back(cell);
                 x += widths[c];
             }
             y += height;
         }
+        // All lines at once: one pen for the table instead of one per cell keeps the page small.
+        painter.setPen(QPen(QColor(208, 216, 224), 0.5));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRects(cells.data(), static_cast<int>(cells.size()));
     }
 
     // Row by row, the header repeated on the next page. A row moves whole unless it is higher than a

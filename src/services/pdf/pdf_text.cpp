@@ -108,7 +108,7 @@ QList<QTextLayout::FormatRange> fallbackRanges(const QString& text, const Fonts&
             character = QChar::surrogateToUcs4(text[i], text[i + 1]);
             length = 2;
         }
-        // Latin, Greek and Cyrillic are all in Noto Sans.
+        // Latin, up to the combining accents, is all in Noto Sans.
         const int family = character < 0x370 ? 0 : cover.familyFor(character, fonts);
         if (family != runFamily) {
             close(i);
