@@ -174,9 +174,10 @@ public:
         return -1;
     }
     QAccessibleInterface* childAt(int x, int y) const override {
-        for (int i = 0; i < childCount(); ++i)
-            if (QAccessibleInterface* item = child(i); item->rect().contains(x, y))
-                return item;
+        const QPoint point = view()->viewport()->mapFromGlobal(QPoint(x, y));
+        for (int i = 0; i < static_cast<int>(view()->groups().size()); ++i)
+            if (view()->cardRect(i).contains(point))
+                return child(i);
         return nullptr;
     }
     QAccessibleInterface* focusChild() const override {

@@ -60,7 +60,9 @@ DateField::DateField(std::function<QString()> value, std::function<void(const QS
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
     setAccessibleName(u"Data scheda"_s);
-    setAccessibleBehaviour(this, {.role = QAccessible::Button, .press = [this] { pickDate(); }, .value = [this] { return shownText(); }});
+    setAccessibleBehaviour(this, {.role = QAccessible::Button,
+                                  .press = [this] { pickDate(); },
+                                  .value = [this] { return shownText(); }});
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(10, 4, 8, 4);
     auto* column = new QVBoxLayout;
@@ -90,7 +92,12 @@ QString DateField::shownText() const { return text_->text(); }
 
 void DateField::refresh() {
     const auto date = parseDate(value_());
-    text_->setText(date ? italianDateText(*date) : u"Seleziona data"_s);
+    const QString shown = date ? italianDateText(*date) : u"Seleziona data"_s;
+    if (shown == text_->text())
+        return;
+    text_->setText(shown);
+    QAccessibleValueChangeEvent event(this, shown);
+    QAccessible::updateAccessibility(&event);
 }
 
 void DateField::paintEvent(QPaintEvent*) {

@@ -63,9 +63,9 @@ void setAccessibleBehaviour(QWidget* widget, AccessibleBehaviour behaviour) {
         return true;
     }();
     Q_UNUSED(installed);
+    forgetAccessibleInterface(widget);
     behaviours().insert(widget, std::move(behaviour));
     QObject::connect(widget, &QObject::destroyed, [widget] { behaviours().remove(widget); });
-    forgetAccessibleInterface(widget);
 }
 
 void forgetAccessibleInterface(QObject* object) {

@@ -32,12 +32,18 @@ public:
         painter->restore();
     }
 
+    // A button asks for the same picture on every repaint: the last one is kept.
     QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        if (cached_.size() == size && cachedMode_ == mode)
+            return cached_;
         QPixmap pixmap(size);
         pixmap.fill(Qt::transparent);
         QPainter painter(&pixmap);
         painter.setRenderHint(QPainter::Antialiasing);
         paint(&painter, QRect(QPoint(), size), mode, state);
+        painter.end();
+        cached_ = pixmap;
+        cachedMode_ = mode;
         return pixmap;
     }
 
@@ -47,6 +53,8 @@ public:
 private:
     QChar glyph_;
     QColor color_;
+    QPixmap cached_;
+    QIcon::Mode cachedMode_ = QIcon::Normal;
 };
 
 } // namespace

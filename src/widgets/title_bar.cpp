@@ -23,7 +23,8 @@ TitleBar::TitleBar(bool withBack, QWidget* parent)
         auto* back = new IconButton(IconKind::Back, u"Indietro"_s, this);
         back->setObjectName(u"back-button"_s);
         // The page stack takes the keys.
-        back->setToolTip(u"Indietro (%1)"_s.arg(QKeySequence(QKeySequence::Back).toString(QKeySequence::NativeText)));
+        back->setToolTip(u"Indietro (%1, %2)"_s.arg(QKeySequence(QKeySequence::Back).toString(QKeySequence::NativeText),
+                                                    QKeySequence(Qt::Key_Escape).toString(QKeySequence::NativeText)));
         connect(back, &QToolButton::clicked, this, [this] {
             emit backRequested();
             if (PageStack* stack = PageStack::of(this))

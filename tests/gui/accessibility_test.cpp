@@ -420,7 +420,7 @@ TEST(ShortcutsTest, KeysTriggerTheirActionsAndTooltipsNameThem) {
     } tooltips[] = {{"save-button", "Salva (Ctrl+S)"},
                     {"print-pdf-button", "Stampa (Ctrl+P)"},
                     {"save-pdf-button", "Salva PDF (Ctrl+Shift+S)"},
-                    {"back-button", "Indietro (Alt+Left)"}};
+                    {"back-button", "Indietro (Alt+Left, Esc)"}};
     for (const QKeyCombination back : {QKeyCombination(Qt::AltModifier, Qt::Key_Left), QKeyCombination(Qt::Key_Escape)}) {
         auto* page = new AthleteFormPage(sheet("1", athlete("Rossi", "Mario")), [&] { ++saves; }, BrandingSettings());
         auto shown = stack.push(page);

@@ -68,7 +68,8 @@ TEST(IconsTest, DrawnInTheThemeColourAtTheDevicesResolution) {
             // Drawn at the device's pixels, not an enlarged 24-pixel picture.
             EXPECT_EQ(scaled.size(), QSize(qRound(24 * ratio), qRound(24 * ratio))) << ratio;
             EXPECT_EQ(scaled.devicePixelRatio(), ratio);
-            const QImage direct = icon.pixmap(QSize(qRound(24 * ratio), qRound(24 * ratio)), 1.0).toImage();
+            const QImage direct =
+                makeIcon(kind, colour).pixmap(QSize(qRound(24 * ratio), qRound(24 * ratio)), 1.0).toImage();
             EXPECT_EQ(scaled.toImage().convertToFormat(QImage::Format_ARGB32),
                       direct.convertToFormat(QImage::Format_ARGB32))
                 << ratio;
