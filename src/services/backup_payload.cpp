@@ -1,6 +1,7 @@
 #include "services/backup_payload.h"
 
 #include "models/errors.h"
+#include "repositories/sheet_loader.h"
 
 #include <rapidjson/error/en.h>
 #include <rapidjson/writer.h>
@@ -144,6 +145,8 @@ QByteArray writeBackupPayload(SqlSession& session, qsizetype headroom) {
                        u"(SELECT count(*) FROM assessments)) * 256 + (1 << 20)"_s,
                        {}, [&](const SqlCursor& row) { estimate = row.integer(0); });
     out.reserve(headroom + estimate + 64);
+    // Sheets the program cannot read stay in the file and out of its backups.
+    const std::unordered_set<QString> unreadable = unreadableSheetIds(session);
     ByteArrayStream stream(out);
     Writer writer(stream);
     writer.StartObject();
@@ -154,7 +157,11 @@ QByteArray writeBackupPayload(SqlSession& session, qsizetype headroom) {
         writer.Key(key.constData(), static_cast<rapidjson::SizeType>(key.size()));
         writer.StartArray();
         std::vector<QByteArray> columns;
+        // The first column of every table but the settings names the sheet of the row.
+        const bool perSheet = table != u"settings"_s;
         session.forEachRow(u"SELECT * FROM "_s + quotedIdentifier(table), {}, [&](const SqlCursor& row) {
+            if (perSheet && !unreadable.empty() && unreadable.contains(row.text(0)))
+                return;
             if (columns.empty())
                 for (int i = 0; i < row.columnCount(); ++i)
                     columns.push_back(row.columnName(i).toUtf8());

@@ -371,3 +371,42 @@ INSTANTIATE_TEST_SUITE_P(EveryWayIn, WindowCloseTest,
                                            WayIn::PickerCardBackAndCardAgain));
 
 } // namespace
+
+namespace {
+
+TEST_F(HomeScreenTest, UnreadableSheetsAreCountedAndLeftInTheFileAsTheyWere) {
+    storeTechnician();
+    for (const char* id : {"g1", "g2", "g3", "w4", "x5", "y6", "z7"})
+        storeSheet(QString::fromLatin1(id), QStringLiteral("Rossi"), QStringLiteral("2025-03-05"));
+    file.exec(QStringLiteral("UPDATE athlete_sheets SET created_at = 'ieri' WHERE id = 'w4';"
+                             "UPDATE athlete_sheets SET updated_at = '2024-02-30T00:00:00.000' WHERE id = 'x5';"
+                             "INSERT INTO assessments VALUES ('y6', 'sec2_01', 'tre', '', ''), ('z7', 'sec4_16', 2.5, 'A', 'n');"));
+    auto unreadableRows = [&] {
+        QStringList rows;
+        for (const char* table : {"athlete_sheets", "athlete_fields", "athlete_checks", "assessments"})
+            rows << file.rows(QStringLiteral("SELECT * FROM %1 WHERE %2 IN ('w4', 'x5', 'y6', 'z7') ORDER BY 1, 2")
+                                  .arg(QString::fromLatin1(table), table == std::string("athlete_sheets") ? "id" : "athlete_id"));
+        return rows;
+    };
+    const QStringList before = unreadableRows();
+    startHome();
+    waitLoaded();
+    QStringList listed;
+    for (const auto& sheet : home->sheets())
+        listed << sheet->id();
+    EXPECT_EQ(listed, (QStringList{"g3", "g2", "g1"}));
+    EXPECT_EQ(transientMessage(&stack), QStringLiteral("4 schede non leggibili sono state lasciate nel database"));
+
+    // Opening and closing a readable sheet of the same athlete leaves the others as they were.
+    QTest::mouseClick(cards()->viewport(), Qt::LeftButton, {}, cards()->cardRect(0).center() + QPoint(0, 30));
+    waitUntil([&] { return stack.depth() == 2; });
+    auto* card = stack.top()->findChild<Card*>(QStringLiteral("sheet-card-g2"));
+    QTest::mouseClick(card, Qt::LeftButton, {}, QPoint(20, card->height() - 10));
+    waitUntil([&] { return qobject_cast<AthleteFormPage*>(stack.top()) != nullptr; });
+    stack.popAll();
+    drainPendingWork();
+    EXPECT_EQ(unreadableRows(), before);
+    EXPECT_EQ(count("SELECT count(*) FROM athlete_sheets"), QStringLiteral("7"));
+}
+
+} // namespace
