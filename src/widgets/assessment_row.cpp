@@ -76,12 +76,23 @@ AssessmentRow::AssessmentRow(int index, AssessmentDefinition item, AthleteSheet&
     for (const QString& label : {u"Val. 1–5"_s, u"Priorità"_s, u"Osservazioni / correzioni"_s})
         compactLabels_ << smallLabel(label, this);
     notes_->viewport()->installEventFilter(this);
+    for (QComboBox* selector : {score_, priority_}) {
+        // Focus by click or Tab only, so that a wheel passing over leaves it alone.
+        selector->setFocusPolicy(Qt::StrongFocus);
+        selector->installEventFilter(this);
+    }
     refresh();
     arrange();
     fitNotes();
 }
 
 bool AssessmentRow::eventFilter(QObject* watched, QEvent* event) {
+    // A selector without focus lets the wheel go on to scroll the page.
+    if ((watched == score_ || watched == priority_) && event->type() == QEvent::Wheel &&
+        !static_cast<QWidget*>(watched)->hasFocus()) {
+        event->ignore();
+        return true;
+    }
     // The number of lines depends on the width the notes finally get.
     if (watched == notes_->viewport() && event->type() == QEvent::Resize)
         fitNotes();

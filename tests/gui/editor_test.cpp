@@ -20,7 +20,11 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSpontaneKeyEvent>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -372,6 +376,45 @@ TEST(EditorTest, PickingADateStoresItInIsoForm) {
     waitUntil([&] { return changes == 1; });
     EXPECT_EQ(stored, QStringLiteral("2025-01-09"));
     EXPECT_EQ(field.shownText(), QStringLiteral("09/01/2025"));
+}
+
+} // namespace
+
+namespace {
+
+// A wheel turn down over widget's centre, delivered as the window system would.
+void turnWheel(QWidget* widget) {
+    const QPointF centre = QRectF(widget->rect()).center();
+    QWheelEvent wheel(centre, widget->mapToGlobal(centre), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    // Only a wheel event from the window system goes on to the parents when ignored.
+    QSpontaneKeyEvent::setSpontaneous(&wheel);
+    qApp->notify(widget, &wheel);
+}
+
+TEST(EditorTest, TheWheelScrollsPastSelectorsWithoutFocusAndChangesAFocusedOne) {
+    Editor editor(1280);
+    editor.window.resize(1280, 700);
+    QApplication::setActiveWindow(&editor.window);
+    editor.page->selectSection(1);
+    QCoreApplication::processEvents();
+    auto* scroll = editor.page->findChild<QScrollArea*>(QStringLiteral("section-scroll"));
+    AssessmentRow* row = qobject_cast<AssessmentTable*>(editor.page->section(1))->rows()[1];
+    editor.sheet->a(QStringLiteral("sec2_02")) = {2, QStringLiteral("M"), {}};
+    row->refresh();
+
+    for (QComboBox* selector : {row->scoreSelector(), row->prioritySelector()}) {
+        const int before = scroll->verticalScrollBar()->value();
+        turnWheel(selector);
+        EXPECT_EQ(editor.sheet->a(QStringLiteral("sec2_02")), (AssessmentEntry{2, QStringLiteral("M"), {}}));
+        EXPECT_GT(scroll->verticalScrollBar()->value(), before) << selector->objectName().toStdString();
+    }
+    EXPECT_FALSE(editor.page->saveTimer().isActive());
+
+    row->scoreSelector()->setFocus();
+    ASSERT_TRUE(row->scoreSelector()->hasFocus());
+    turnWheel(row->scoreSelector());
+    EXPECT_EQ(editor.sheet->a(QStringLiteral("sec2_02")).score, 3);
 }
 
 } // namespace
