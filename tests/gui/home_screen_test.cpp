@@ -18,6 +18,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 
@@ -407,6 +408,24 @@ TEST_F(HomeScreenTest, UnreadableSheetsAreCountedAndLeftInTheFileAsTheyWere) {
     drainPendingWork();
     EXPECT_EQ(unreadableRows(), before);
     EXPECT_EQ(count("SELECT count(*) FROM athlete_sheets"), QStringLiteral("7"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(HomeScreenTest, TheDefaultWindowFitsA1280By800ScreenWithItsFrame) {
+    storeTechnician();
+    auto window = std::make_unique<DeduvereApp>();
+    const QSize frame(16, 48); // borders and a title bar
+    const QSize outer = window->size() + frame;
+    EXPECT_LE(outer.width(), 1280);
+    EXPECT_LE(outer.height(), 800);
+    const QSize available = window->screen()->availableGeometry().size();
+    EXPECT_LE(outer.width(), available.width());
+    EXPECT_LE(outer.height(), available.height());
+    window.reset();
+    drainPendingWork();
 }
 
 } // namespace
