@@ -134,6 +134,7 @@ TEST_F(HomeScreenTest, DeleteDialogTextsAndOutcomes) {
     } cases[] = {
         {1, "Eliminare l’atleta?", "3 schede verranno eliminate definitivamente.", "Annulla", "4"},
         {1, "Eliminare l’atleta?", "3 schede verranno eliminate definitivamente.", "Escape", "4"},
+        {1, "Eliminare l’atleta?", "3 schede verranno eliminate definitivamente.", "outside", "4"},
         {1, "Eliminare l’atleta?", "3 schede verranno eliminate definitivamente.", "Elimina", "1"},
         {0, "Eliminare la scheda?", "1 schede verranno eliminate definitivamente.", "Elimina", "0"},
     };
@@ -147,6 +148,8 @@ TEST_F(HomeScreenTest, DeleteDialogTextsAndOutcomes) {
         EXPECT_EQ(texts, (QStringList{QString::fromUtf8(c.title), QString::fromUtf8(c.text)}));
         if (QString::fromLatin1(c.answer) == QStringLiteral("Escape"))
             QTest::keyClick(dialog, Qt::Key_Escape);
+        else if (QString::fromLatin1(c.answer) == QStringLiteral("outside"))
+            QTest::mouseClick(visibleChild(&stack, QStringLiteral("dialog-scrim")), Qt::LeftButton, {}, QPoint(5, 5));
         else
             buttonWithText(dialog, QString::fromLatin1(c.answer))->click();
         waitUntil([&] { return count("SELECT count(*) FROM athlete_sheets") == QString::fromLatin1(c.remaining) &&
