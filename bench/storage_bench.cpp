@@ -45,7 +45,7 @@ void BM_FindAll(benchmark::State& state) {
     for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();
-        const SheetList sheets = test::awaitTask(repository.findAll());
+        const SheetList sheets = test::awaitTask(repository.findAll()).sheets;
         ours.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
         if (static_cast<int>(sheets.size()) != sheetCount)
             state.SkipWithError("wrong sheet count");

@@ -1,7 +1,6 @@
 #include "repositories/athlete_repository.h"
 
 #include "database/app_database.h"
-#include "repositories/sheet_loader.h"
 
 using namespace Qt::StringLiterals;
 
@@ -38,7 +37,7 @@ void writeSheet(SqlSession& session, const AthleteSheet& sheet) {
 
 } // namespace
 
-QCoro::Task<SheetList> AthleteRepository::findAll() {
+QCoro::Task<LoadedSheets> AthleteRepository::findAll() {
     const auto database = co_await AppDatabase::instance().connection();
     co_return co_await database->run(loadAllSheets);
 }

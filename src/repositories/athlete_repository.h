@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/athlete_sheet.h"
+#include "repositories/sheet_loader.h"
 
 #include <QCoro/QCoroTask>
 
@@ -9,8 +10,9 @@ namespace deduvere {
 // Moves whole sheets between memory and the database.
 class AthleteRepository {
 public:
-    // Every stored sheet, most recently updated first, read as one consistent state.
-    QCoro::Task<SheetList> findAll();
+    // Every readable stored sheet, most recently updated first, and the number of unreadable
+    // ones left in the file, read as one consistent state.
+    QCoro::Task<LoadedSheets> findAll();
 
     // Stores the sheet as it is now, with exactly its fields, checks and entries, in one
     // transaction. Later edits to the sheet do not reach this save.

@@ -1,7 +1,5 @@
 #include "repositories/sheet_loader.h"
 
-#include "models/errors.h"
-
 #include <algorithm>
 #include <string>
 #include <string_view>
@@ -106,20 +104,29 @@ private:
     std::string lastId_;
 };
 
-Timestamp parseTime(const QString& text) {
-    const auto time = Timestamp::parseIso(text);
-    if (!time)
-        throw FormatError(u"Data e ora non valide: %1"_s.arg(text));
-    return *time;
-}
-
 } // namespace
 
-SheetList loadAllSheets(SqlSession& session) {
+std::unordered_set<QString> unreadableSheetIds(SqlSession& session) {
+    std::unordered_set<QString> ids;
+    session.forEachRow(u"SELECT id, created_at, updated_at FROM athlete_sheets"_s, {}, [&](const SqlCursor& row) {
+        if (!Timestamp::parseIso(row.text(1)) || !Timestamp::parseIso(row.text(2)))
+            ids.insert(row.text(0));
+    });
+    session.forEachRow(u"SELECT id FROM athlete_sheets WHERE id IN "
+                       u"(SELECT athlete_id FROM assessments WHERE typeof(score) <> 'integer')"_s,
+                       {},
+                       [&](const SqlCursor& row) { ids.insert(row.text(0)); });
+    return ids;
+}
+
+LoadedSheets loadAllSheets(SqlSession& session) {
+    const std::unordered_set<QString> unreadable = unreadableSheetIds(session);
     std::vector<PendingSheet> pending;
     session.forEachRow(u"SELECT id, created_at, updated_at, photo, author_first_name, author_last_name, "
                        u"is_imported FROM athlete_sheets ORDER BY updated_at DESC"_s,
                        {}, [&](const SqlCursor& row) {
+                           if (unreadable.contains(row.text(0)))
+                               return; // left in the file as it is
                            PendingSheet& sheet = pending.emplace_back();
                            sheet.id = row.text(0);
                            sheet.createdAt = row.text(1);
@@ -147,20 +154,19 @@ SheetList loadAllSheets(SqlSession& session) {
                            PendingSheet* sheet = index.find(row, 0);
                            if (!sheet)
                                return;
-                           if (!row.isInteger(2))
-                               throw FormatError(u"Punteggio non valido nella scheda %1"_s.arg(sheet->id));
                            sheet->entries.push_back({keys.intern(row, 1),
                                                      {static_cast<int>(row.integer(2)), keys.intern(row, 3).text,
                                                       row.text(4)}});
                        });
 
-    SheetList sheets;
+    LoadedSheets loaded{.unreadable = static_cast<int>(unreadable.size())};
+    SheetList& sheets = loaded.sheets;
     sheets.reserve(pending.size());
     for (PendingSheet& sheet : pending) {
         sheets.push_back(std::make_shared<AthleteSheet>(SheetValues{
             .id = sheet.id,
-            .createdAt = parseTime(sheet.createdAt),
-            .updatedAt = parseTime(sheet.updatedAt),
+            .createdAt = *Timestamp::parseIso(sheet.createdAt),
+            .updatedAt = *Timestamp::parseIso(sheet.updatedAt),
             .fields = toMap(sheet.fields),
             .checks = toMap(sheet.checks),
             .assessments = toMap(sheet.entries),
@@ -170,7 +176,7 @@ SheetList loadAllSheets(SqlSession& session) {
             .isImported = sheet.isImported,
         }));
     }
-    return sheets;
+    return loaded;
 }
 
 std::optional<QString> unreadableValue(SqlSession& session, const QString& sheetId) {

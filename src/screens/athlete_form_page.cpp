@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -96,12 +97,12 @@ AthleteFormPage::AthleteFormPage(std::shared_ptr<AthleteSheet> sheet, std::funct
     main->setSpacing(0);
     const FormContext context{*sheet_, [this] { changed(); }};
     main->addWidget(new AthleteHeader(context, logoBytes_, this));
-    auto* scroll = new QScrollArea(this);
-    scroll->setObjectName(u"section-scroll"_s);
-    scroll->setAccessibleName(u"Sezione"_s);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto* holder = new ScrolledContent(scroll);
+    scroll_ = new QScrollArea(this);
+    scroll_->setObjectName(u"section-scroll"_s);
+    scroll_->setAccessibleName(u"Sezione"_s);
+    scroll_->setWidgetResizable(true);
+    scroll_->setFrameShape(QFrame::NoFrame);
+    auto* holder = new ScrolledContent(scroll_);
     auto* centred = new QHBoxLayout(holder);
     centred->setContentsMargins(16, 16, 16, 24);
     auto* content = new QWidget(holder);
@@ -111,8 +112,8 @@ AthleteFormPage::AthleteFormPage(std::shared_ptr<AthleteSheet> sheet, std::funct
     sectionHolder_->setContentsMargins(0, 0, 0, 0);
     sectionHolder_->addStretch();
     centred->addWidget(content);
-    scroll->setWidget(holder);
-    main->addWidget(scroll, 1);
+    scroll_->setWidget(holder);
+    main->addWidget(scroll_, 1);
     body->addLayout(main, 1);
     column->addLayout(body, 1);
     column->addWidget(bottomBar_);
@@ -149,6 +150,8 @@ void AthleteFormPage::selectSection(int index) {
     for (QWidget* other : sections_)
         if (other)
             other->setVisible(other == section);
+    if (index != selected_)
+        scroll_->verticalScrollBar()->setValue(0); // a section is shown from its top
     selected_ = index;
     rail_->setSelected(index);
     bottomBar_->setSelected(index);

@@ -11,6 +11,7 @@
 #include <functional>
 
 class QLabel;
+class QScrollArea;
 class QVBoxLayout;
 
 namespace deduvere {
@@ -59,6 +60,7 @@ private:
     QLabel* athleteName_;
     NavigationBar* rail_;
     NavigationBar* bottomBar_;
+    QScrollArea* scroll_;
     QVBoxLayout* sectionHolder_;
     std::array<QWidget*, 5> sections_{};
 };

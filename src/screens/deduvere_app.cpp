@@ -5,6 +5,7 @@
 #include "widgets/page_stack.h"
 
 #include <QCloseEvent>
+#include <QScreen>
 #include <QPointer>
 
 using namespace Qt::StringLiterals;
@@ -15,7 +16,9 @@ DeduvereApp::DeduvereApp(QWidget* parent)
     : QMainWindow(parent)
     , pages_(new PageStack(this)) {
     setObjectName(QStringLiteral("main-window"));
-    resize(1280, 820);
+    // With a window frame, on a 1280 x 800 screen and on the screen the window starts on.
+    const QSize frameAllowance(16, 48);
+    resize(QSize(1280, 800).boundedTo(screen()->availableGeometry().size()) - frameAllowance);
     applyColorScheme(ColorScheme::fromSeed(seedColor, ThemeMode::Light));
     home_ = new HomeScreen(
         *pages_, themeMode_, [this](ThemeMode mode) { changeTheme(mode); }, branding_,

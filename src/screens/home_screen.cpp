@@ -162,12 +162,14 @@ void HomeScreen::showInitializationError(const QString& message) {
 
 QCoro::Task<void> HomeScreen::load() {
     QPointer<HomeScreen> self = this;
-    SheetList loaded = co_await repository_.findAll();
+    LoadedSheets loaded = co_await repository_.findAll();
     if (!self)
         co_return;
-    sheets_ = std::move(loaded);
+    sheets_ = std::move(loaded.sheets);
     loading_ = false;
     rebuild();
+    if (loaded.unreadable > 0)
+        showTransientMessage(this, u"%1 schede non leggibili sono state lasciate nel database"_s.arg(loaded.unreadable));
 }
 
 QCoro::Task<void> HomeScreen::newSheet() {

@@ -2,6 +2,7 @@
 
 #include "services/next_signal.h"
 #include "widgets/buttons.h"
+#include "widgets/dialog_scrim.h"
 #include "widgets/heading.h"
 #include "widgets/text_field.h"
 
@@ -19,7 +20,6 @@ OrganizationDialog::OrganizationDialog(const QString& draft, QWidget* parent)
     , draft_(draft) {
     setObjectName(u"organization-dialog"_s);
     setWindowTitle(u"Organizzazione"_s);
-    setModal(true);
     setMinimumWidth(380);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(24, 24, 24, 20);
@@ -51,7 +51,7 @@ OrganizationDialog::OrganizationDialog(const QString& draft, QWidget* parent)
 
 QCoro::Task<std::optional<QString>> OrganizationDialog::ask(QWidget* parent, QString draft) {
     QPointer<OrganizationDialog> dialog = new OrganizationDialog(draft, parent);
-    dialog->open();
+    openOverScrim(dialog);
     NextSignal finished(dialog.data(), &QDialog::finished);
     const std::optional<int> result = co_await finished;
     if (!dialog)

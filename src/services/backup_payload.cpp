@@ -1,6 +1,7 @@
 #include "services/backup_payload.h"
 
 #include "models/errors.h"
+#include "repositories/sheet_loader.h"
 
 #include <array>
 #include <cstring>
@@ -151,6 +152,8 @@ void writeBackupPayload(SqlSession& session, const std::function<void(qint64)>& 
         u"(SELECT coalesce(sum(length(athlete_id) + length(notes) + 80), 0) FROM assessments)"_s,
         {}, [&](const SqlCursor& row) { estimate = row.integer(0); });
     onEstimate(estimate);
+    // Sheets the program cannot read stay in the file and out of its backups.
+    const std::unordered_set<QString> unreadable = unreadableSheetIds(session);
     PieceStream stream(onPiece);
     Writer writer(stream);
     try {
@@ -162,7 +165,11 @@ void writeBackupPayload(SqlSession& session, const std::function<void(qint64)>& 
             writer.Key(key.constData(), static_cast<rapidjson::SizeType>(key.size()));
             writer.StartArray();
             std::vector<QByteArray> columns;
+            // The first column of every table but the settings names the sheet of the row.
+            const bool perSheet = table != u"settings"_s;
             session.forEachRow(u"SELECT * FROM "_s + quotedIdentifier(table), {}, [&](const SqlCursor& row) {
+                if (perSheet && !unreadable.empty() && unreadable.contains(row.text(0)))
+                    return;
                 if (columns.empty())
                     for (int i = 0; i < row.columnCount(); ++i)
                         columns.push_back(row.columnName(i).toUtf8());

@@ -18,7 +18,7 @@ namespace deduvere {
 
 namespace {
 
-const QStringList priorities{QString(), u"A"_s, u"M"_s, u"B"_s};
+const QStringList priorities{u"A"_s, u"M"_s, u"B"_s};
 
 QLabel* smallLabel(const QString& text, QWidget* parent) {
     auto* label = new QLabel(text, parent);
@@ -56,11 +56,9 @@ AssessmentRow::AssessmentRow(int index, AssessmentDefinition item, AthleteSheet&
                                        .value = [combo = combo] { return combo->currentText(); }});
     }
     notes_->setAccessibleName(u"Osservazioni / correzioni "_s + row);
-    score_->addItem(QString(), 0);
     for (int value = 1; value <= 5; ++value)
         score_->addItem(QString::number(value), value);
     priority_->setObjectName(u"priority"_s);
-    priority_->addItem(QString(), QString());
     priority_->addItem(u"A - Alta"_s, u"A"_s);
     priority_->addItem(u"M - Media"_s, u"M"_s);
     priority_->addItem(u"B - Bassa"_s, u"B"_s);
@@ -69,7 +67,8 @@ AssessmentRow::AssessmentRow(int index, AssessmentDefinition item, AthleteSheet&
     notes_->setTabChangesFocus(true);
     notes_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
 
-    // A stored value outside the choices shows empty and stays stored until the coach picks.
+    // No choice is blank: an unscored entry, or a stored value outside the choices, shows no
+    // current choice and stays stored until the coach picks one.
     connect(score_, qOverload<int>(&QComboBox::activated), this, [this](int choice) {
         const int value = score_->itemData(choice).toInt();
         applyEdit([value](AssessmentEntry& entry) { entry.score = value; });
@@ -88,12 +87,23 @@ AssessmentRow::AssessmentRow(int index, AssessmentDefinition item, AthleteSheet&
     for (const QString& label : {u"Val. 1–5"_s, u"Priorità"_s, u"Osservazioni / correzioni"_s})
         compactLabels_ << smallLabel(label, this);
     notes_->viewport()->installEventFilter(this);
+    for (QComboBox* selector : {score_, priority_}) {
+        // Focus by click or Tab only, so that a wheel passing over leaves it alone.
+        selector->setFocusPolicy(Qt::StrongFocus);
+        selector->installEventFilter(this);
+    }
     refresh();
     arrange();
     fitNotes();
 }
 
 bool AssessmentRow::eventFilter(QObject* watched, QEvent* event) {
+    // A selector without focus lets the wheel go on to scroll the page.
+    if ((watched == score_ || watched == priority_) && event->type() == QEvent::Wheel &&
+        !static_cast<QWidget*>(watched)->hasFocus()) {
+        event->ignore();
+        return true;
+    }
     // The number of lines depends on the width the notes finally get.
     if (watched == notes_->viewport() && event->type() == QEvent::Resize)
         fitNotes();
@@ -108,10 +118,10 @@ void AssessmentRow::applyEdit(const std::function<void(AssessmentEntry&)>& chang
 
 void AssessmentRow::refresh() {
     const AssessmentEntry& entry = sheet_.a(item_.id);
-    const int scoreIndex = entry.score >= 1 && entry.score <= 5 ? entry.score : 0;
+    const int scoreIndex = entry.score >= 1 && entry.score <= 5 ? entry.score - 1 : -1;
     if (score_->currentIndex() != scoreIndex)
         score_->setCurrentIndex(scoreIndex);
-    const int priorityIndex = std::max<int>(0, static_cast<int>(priorities.indexOf(entry.priority)));
+    const auto priorityIndex = static_cast<int>(priorities.indexOf(entry.priority));
     if (priority_->currentIndex() != priorityIndex)
         priority_->setCurrentIndex(priorityIndex);
     // The control may hold a converted form of the notes (line ends, spaces): compare with what
@@ -131,7 +141,7 @@ void AssessmentRow::fitNotes() {
     const qreal width = std::max(40, notes_->viewport()->width());
     for (QTextBlock block = notes_->document()->begin(); block.isValid(); block = block.next())
         lines += std::max(1, static_cast<int>(std::ceil(notes_->fontMetrics().horizontalAdvance(block.text()) / width)));
-    const int chrome = static_cast<int>(2 * notes_->document()->documentMargin()) + 2 * notes_->frameWidth() + 10;
+    const int chrome = static_cast<int>(2 * notes_->document()->documentMargin()) + 2 * notes_->frameWidth();
     const int height = std::clamp(lines, 1, 3) * lineHeight + chrome;
     if (notes_->height() != height)
         notes_->setFixedHeight(height);

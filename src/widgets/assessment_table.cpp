@@ -58,13 +58,13 @@ AssessmentTable::AssessmentTable(Titles titles, std::vector<AssessmentDefinition
     column->addWidget(new SectionHeader(titles.title, titles.subtitle, SectionHeader::Size::Large, this));
     column->addSpacing(12);
     column->addWidget(columnHeaders_);
-    column->addSpacing(6);
     for (size_t i = 0; i < items_.size(); ++i) {
         auto* row = new AssessmentRow(static_cast<int>(i), items_[i], sheet_, changed, this);
         rows_.push_back(row);
         column->addWidget(row);
         column->addSpacing(8);
     }
+    column->addSpacing(8);
     blockBelow->setParent(this);
     column->addWidget(blockBelow);
     column->addSpacing(20);

@@ -2,6 +2,7 @@
 
 #include "services/next_signal.h"
 #include "widgets/buttons.h"
+#include "widgets/dialog_scrim.h"
 #include "widgets/heading.h"
 
 #include <QDialog>
@@ -21,7 +22,6 @@ QDialog* makeDialog(QWidget* parent, const QString& title, const QString& text, 
     auto* dialog = new QDialog(parent);
     dialog->setObjectName(u"confirm-dialog"_s);
     dialog->setWindowTitle(title);
-    dialog->setModal(true);
     auto* column = new QVBoxLayout(dialog);
     column->setContentsMargins(24, 24, 24, 20);
     column->setSpacing(16);
@@ -44,7 +44,7 @@ QDialog* makeDialog(QWidget* parent, const QString& title, const QString& text, 
 QCoro::Task<bool> askConfirmation(QWidget* parent, QString title, QString text, QString cancelLabel,
                                   QString confirmLabel) {
     QPointer<QDialog> dialog = makeDialog(parent, title, text, cancelLabel, confirmLabel);
-    dialog->open();
+    openOverScrim(dialog);
     NextSignal finished(dialog.data(), &QDialog::finished);
     const std::optional<int> result = co_await finished;
     if (dialog)

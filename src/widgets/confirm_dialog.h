@@ -7,8 +7,8 @@ class QWidget;
 
 namespace deduvere {
 
-// A modal question with a text button to cancel and a filled button to confirm. Yields true
-// only for the confirm button; Escape or closing the dialog count as no.
+// A question over its window, with a text button to cancel and a filled button to confirm.
+// Yields true only for the confirm button; Escape, a click outside it or closing it count as no.
 QCoro::Task<bool> askConfirmation(QWidget* parent, QString title, QString text, QString cancelLabel,
                                   QString confirmLabel);
 

@@ -26,13 +26,17 @@ TEST(OrganizationDialogTest, OutcomesOfEachWayOut) {
     } cases[] = {
         {"Annulla", std::nullopt},
         {"Escape", std::nullopt},
+        {"a click outside", std::nullopt},
         {"Salva", QStringLiteral("Arcieri")},
         {"Enter with an empty field", QString()},
         {"typed then Salva", QStringLiteral("Nuovo nome")},
     };
+    QWidget window;
+    window.resize(800, 600);
+    window.show();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.way);
-        auto asking = OrganizationDialog::ask(nullptr, QStringLiteral("Arcieri"));
+        auto asking = OrganizationDialog::ask(&window, QStringLiteral("Arcieri"));
         QWidget* dialog = nullptr;
         waitUntil([&] { return (dialog = visibleTopLevel(QStringLiteral("organization-dialog"))) != nullptr; });
         auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("organization-name"));
@@ -40,6 +44,8 @@ TEST(OrganizationDialogTest, OutcomesOfEachWayOut) {
         const QString way = QString::fromLatin1(c.way);
         if (way == QStringLiteral("Escape")) {
             QTest::keyClick(dialog, Qt::Key_Escape);
+        } else if (way.endsWith(QStringLiteral("outside"))) {
+            QTest::mouseClick(visibleChild(&window, QStringLiteral("dialog-scrim")), Qt::LeftButton, {}, QPoint(5, 5));
         } else if (way.startsWith(QStringLiteral("Enter"))) {
             field->clear();
             QTest::keyClick(field, Qt::Key_Return);

@@ -20,7 +20,11 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSpontaneKeyEvent>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -213,10 +217,12 @@ TEST(EditorTest, RowsEditTheirEntryAndFollowSectionSwitches) {
     editor.page->selectSection(1);
     auto* table = qobject_cast<AssessmentTable*>(editor.page->section(1));
     AssessmentRow* first = table->rows().front();
-    first->scoreSelector()->setCurrentIndex(3);
-    emit first->scoreSelector()->activated(3);
-    first->prioritySelector()->setCurrentIndex(2);
-    emit first->prioritySelector()->activated(2);
+    const int three = first->scoreSelector()->findText(QStringLiteral("3"));
+    first->scoreSelector()->setCurrentIndex(three);
+    emit first->scoreSelector()->activated(three);
+    const int medium = first->prioritySelector()->findText(QStringLiteral("M - Media"));
+    first->prioritySelector()->setCurrentIndex(medium);
+    emit first->prioritySelector()->activated(medium);
     QTest::keyClicks(first->notesField(), QStringLiteral("nota"));
     EXPECT_EQ(editor.sheet->a(QStringLiteral("sec2_01")), (AssessmentEntry{3, QStringLiteral("M"), QStringLiteral("nota")}));
     EXPECT_EQ(table->radar()->values().front(), 3);
@@ -374,6 +380,124 @@ TEST(EditorTest, PickingADateStoresItInIsoForm) {
     waitUntil([&] { return changes == 1; });
     EXPECT_EQ(stored, QStringLiteral("2025-01-09"));
     EXPECT_EQ(field.shownText(), QStringLiteral("09/01/2025"));
+}
+
+} // namespace
+
+namespace {
+
+// A wheel turn down over widget's centre, delivered as the window system would.
+void turnWheel(QWidget* widget) {
+    const QPointF centre = QRectF(widget->rect()).center();
+    QWheelEvent wheel(centre, widget->mapToGlobal(centre), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    // Only a wheel event from the window system goes on to the parents when ignored.
+    QSpontaneKeyEvent::setSpontaneous(&wheel);
+    qApp->notify(widget, &wheel);
+}
+
+TEST(EditorTest, TheWheelScrollsPastSelectorsWithoutFocusAndChangesAFocusedOne) {
+    Editor editor(1280);
+    editor.window.resize(1280, 700);
+    QApplication::setActiveWindow(&editor.window);
+    editor.page->selectSection(1);
+    QCoreApplication::processEvents();
+    auto* scroll = editor.page->findChild<QScrollArea*>(QStringLiteral("section-scroll"));
+    AssessmentRow* row = qobject_cast<AssessmentTable*>(editor.page->section(1))->rows()[1];
+    editor.sheet->a(QStringLiteral("sec2_02")) = {2, QStringLiteral("M"), {}};
+    row->refresh();
+
+    for (QComboBox* selector : {row->scoreSelector(), row->prioritySelector()}) {
+        const int before = scroll->verticalScrollBar()->value();
+        turnWheel(selector);
+        EXPECT_EQ(editor.sheet->a(QStringLiteral("sec2_02")), (AssessmentEntry{2, QStringLiteral("M"), {}}));
+        EXPECT_GT(scroll->verticalScrollBar()->value(), before) << selector->objectName().toStdString();
+    }
+    EXPECT_FALSE(editor.page->saveTimer().isActive());
+
+    row->scoreSelector()->setFocus();
+    ASSERT_TRUE(row->scoreSelector()->hasFocus());
+    turnWheel(row->scoreSelector());
+    EXPECT_EQ(editor.sheet->a(QStringLiteral("sec2_02")).score, 3);
+}
+
+} // namespace
+
+namespace {
+
+QStringList choices(const QComboBox* selector) {
+    QStringList texts;
+    for (int i = 0; i < selector->count(); ++i)
+        texts << selector->itemText(i);
+    return texts;
+}
+
+TEST(EditorTest, SelectorsOfferOnlyTheirValuesAndShowNoneWhenUnset) {
+    Editor editor;
+    editor.sheet->a(QStringLiteral("sec2_03")) = {4, QStringLiteral("B"), {}};
+    editor.sheet->a(QStringLiteral("sec2_04")) = {7, QStringLiteral("X"), {}};
+    editor.page->selectSection(1);
+    const auto& rows = qobject_cast<AssessmentTable*>(editor.page->section(1))->rows();
+    EXPECT_EQ(choices(rows[0]->scoreSelector()), (QStringList{"1", "2", "3", "4", "5"}));
+    EXPECT_EQ(choices(rows[0]->prioritySelector()), (QStringList{"A - Alta", "M - Media", "B - Bassa"}));
+    const struct {
+        size_t row;
+        const char* score;
+        const char* priority;
+    } cases[] = {{0, "", ""}, {2, "4", "B - Bassa"}, {3, "", ""}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(rows[c.row]->scoreSelector()->currentText(), QString::fromLatin1(c.score)) << c.row;
+        EXPECT_EQ(rows[c.row]->prioritySelector()->currentText(), QString::fromUtf8(c.priority)) << c.row;
+    }
+    EXPECT_EQ(rows[0]->scoreSelector()->currentIndex(), -1);
+}
+
+TEST(EditorTest, NotesGrowFromOneLineToThreeThenScroll) {
+    Editor editor;
+    editor.page->selectSection(1);
+    QCoreApplication::processEvents();
+    QPlainTextEdit* notes = qobject_cast<AssessmentTable*>(editor.page->section(1))->rows().front()->notesField();
+    const int line = notes->fontMetrics().lineSpacing();
+    const int empty = notes->height();
+    EXPECT_LT(empty, 2 * line); // one line tall
+    const struct {
+        const char* text;
+        int extraLines;
+    } cases[] = {{"uno", 0}, {"uno\ndue", 1}, {"uno\ndue\ntre", 2}, {"uno\ndue\ntre\nquattro\ncinque", 2}};
+    for (const auto& c : cases) {
+        notes->setPlainText(QString::fromLatin1(c.text));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(notes->height(), empty + c.extraLines * line) << c.text;
+    }
+    EXPECT_GT(notes->verticalScrollBar()->maximum(), 0);
+}
+
+TEST(EditorTest, RowsStandEightApartWithSixteenBeforeTheBlockBelow) {
+    Editor editor(1400);
+    editor.page->selectSection(1);
+    QCoreApplication::processEvents();
+    auto* table = qobject_cast<AssessmentTable*>(editor.page->section(1));
+    const auto& rows = table->rows();
+    const QWidget* headers = table->findChild<QWidget*>(QStringLiteral("column-headers"));
+    EXPECT_EQ(rows.front()->y(), headers->geometry().bottom() + 1);
+    EXPECT_EQ(rows[1]->y(), rows[0]->geometry().bottom() + 1 + 8);
+    const QWidget* block = editor.page->findChild<FormField*>(QStringLiteral("field-sec2PuntiForza"))->parentWidget();
+    while (block->parentWidget() != table)
+        block = block->parentWidget();
+    EXPECT_EQ(block->y(), rows.back()->geometry().bottom() + 1 + 16);
+}
+
+TEST(EditorTest, ASwitchedSectionShowsFromItsTop) {
+    Editor editor(1280);
+    editor.window.resize(1280, 700);
+    editor.page->selectSection(3);
+    QCoreApplication::processEvents();
+    QScrollBar* bar = editor.page->findChild<QScrollArea*>(QStringLiteral("section-scroll"))->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 400);
+    bar->setValue(400);
+    editor.page->selectSection(1);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(bar->value(), 0);
 }
 
 } // namespace

@@ -20,6 +20,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 
@@ -135,6 +136,7 @@ TEST_F(HomeScreenTest, DeleteDialogTextsAndOutcomes) {
     } cases[] = {
         {1, "Eliminare l’atleta?", "3 schede verranno eliminate definitivamente.", "Annulla", "4"},
         {1, "Eliminare l’atleta?", "3 schede verranno eliminate definitivamente.", "Escape", "4"},
+        {1, "Eliminare l’atleta?", "3 schede verranno eliminate definitivamente.", "outside", "4"},
         {1, "Eliminare l’atleta?", "3 schede verranno eliminate definitivamente.", "Elimina", "1"},
         {0, "Eliminare la scheda?", "1 schede verranno eliminate definitivamente.", "Elimina", "0"},
     };
@@ -148,6 +150,8 @@ TEST_F(HomeScreenTest, DeleteDialogTextsAndOutcomes) {
         EXPECT_EQ(texts, (QStringList{QString::fromUtf8(c.title), QString::fromUtf8(c.text)}));
         if (QString::fromLatin1(c.answer) == QStringLiteral("Escape"))
             QTest::keyClick(dialog, Qt::Key_Escape);
+        else if (QString::fromLatin1(c.answer) == QStringLiteral("outside"))
+            QTest::mouseClick(visibleChild(&stack, QStringLiteral("dialog-scrim")), Qt::LeftButton, {}, QPoint(5, 5));
         else
             buttonWithText(dialog, QString::fromLatin1(c.answer))->click();
         waitUntil([&] { return count("SELECT count(*) FROM athlete_sheets") == QString::fromLatin1(c.remaining) &&
@@ -378,5 +382,62 @@ TEST_P(WindowCloseTest, ClosingTheWindowWithTheEditorOpenExitsCleanlyAndKeepsThe
 INSTANTIATE_TEST_SUITE_P(EveryWayIn, WindowCloseTest,
                          ::testing::Values(WayIn::PickerCard, WayIn::AddSheet, WayIn::PickerNewSheet,
                                            WayIn::PickerCardBackAndCardAgain));
+
+} // namespace
+
+namespace {
+
+TEST_F(HomeScreenTest, UnreadableSheetsAreCountedAndLeftInTheFileAsTheyWere) {
+    storeTechnician();
+    for (const char* id : {"g1", "g2", "g3", "w4", "x5", "y6", "z7"})
+        storeSheet(QString::fromLatin1(id), QStringLiteral("Rossi"), QStringLiteral("2025-03-05"));
+    file.exec(QStringLiteral("UPDATE athlete_sheets SET created_at = 'ieri' WHERE id = 'w4';"
+                             "UPDATE athlete_sheets SET updated_at = '2024-02-30T00:00:00.000' WHERE id = 'x5';"
+                             "INSERT INTO assessments VALUES ('y6', 'sec2_01', 'tre', '', ''), ('z7', 'sec4_16', 2.5, 'A', 'n');"));
+    auto unreadableRows = [&] {
+        QStringList rows;
+        for (const char* table : {"athlete_sheets", "athlete_fields", "athlete_checks", "assessments"})
+            rows << file.rows(QStringLiteral("SELECT * FROM %1 WHERE %2 IN ('w4', 'x5', 'y6', 'z7') ORDER BY 1, 2")
+                                  .arg(QString::fromLatin1(table), table == std::string("athlete_sheets") ? "id" : "athlete_id"));
+        return rows;
+    };
+    const QStringList before = unreadableRows();
+    startHome();
+    waitLoaded();
+    QStringList listed;
+    for (const auto& sheet : home->sheets())
+        listed << sheet->id();
+    EXPECT_EQ(listed, (QStringList{"g3", "g2", "g1"}));
+    EXPECT_EQ(transientMessage(&stack), QStringLiteral("4 schede non leggibili sono state lasciate nel database"));
+
+    // Opening and closing a readable sheet of the same athlete leaves the others as they were.
+    QTest::mouseClick(cards()->viewport(), Qt::LeftButton, {}, cards()->cardRect(0).center() + QPoint(0, 30));
+    waitUntil([&] { return stack.depth() == 2; });
+    auto* card = stack.top()->findChild<Card*>(QStringLiteral("sheet-card-g2"));
+    QTest::mouseClick(card, Qt::LeftButton, {}, QPoint(20, card->height() - 10));
+    waitUntil([&] { return qobject_cast<AthleteFormPage*>(stack.top()) != nullptr; });
+    stack.popAll();
+    drainPendingWork();
+    EXPECT_EQ(unreadableRows(), before);
+    EXPECT_EQ(count("SELECT count(*) FROM athlete_sheets"), QStringLiteral("7"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(HomeScreenTest, TheDefaultWindowFitsA1280By800ScreenWithItsFrame) {
+    storeTechnician();
+    auto window = std::make_unique<DeduvereApp>();
+    const QSize frame(16, 48); // borders and a title bar
+    const QSize outer = window->size() + frame;
+    EXPECT_LE(outer.width(), 1280);
+    EXPECT_LE(outer.height(), 800);
+    const QSize available = window->screen()->availableGeometry().size();
+    EXPECT_LE(outer.width(), available.width());
+    EXPECT_LE(outer.height(), available.height());
+    window.reset();
+    drainPendingWork();
+}
 
 } // namespace

@@ -38,7 +38,7 @@ protected:
     SqliteFile file;
 };
 
-TEST_F(AthleteRepositoryTest, EmptyDatabaseGivesNoSheets) { EXPECT_TRUE(awaitTask(repository.findAll()).empty()); }
+TEST_F(AthleteRepositoryTest, EmptyDatabaseGivesNoSheets) { EXPECT_TRUE(awaitTask(repository.findAll()).sheets.empty()); }
 
 TEST_F(AthleteRepositoryTest, SavedSheetReadsBackEqualNewestFirst) {
     const auto older = fullSheet(QStringLiteral("old"), 1700000000000001);
@@ -46,7 +46,7 @@ TEST_F(AthleteRepositoryTest, SavedSheetReadsBackEqualNewestFirst) {
     awaitTask(repository.save(*older));
     awaitTask(repository.save(*newer));
 
-    const SheetList loaded = awaitTask(repository.findAll());
+    const SheetList loaded = awaitTask(repository.findAll()).sheets;
     ASSERT_EQ(loaded.size(), 2u);
     EXPECT_EQ(loaded[0]->id(), QStringLiteral("new"));
     const AthleteSheet& sheet = *loaded[1];
@@ -76,7 +76,7 @@ TEST_F(AthleteRepositoryTest, ChildRowsEqualTheMapsAfterEverySave) {
     awaitTask(repository.save(*sheet));
     EXPECT_EQ(file.rows(QStringLiteral("SELECT field_key, value FROM athlete_fields")), QStringList{QStringLiteral("nome|Mario")});
     EXPECT_EQ(file.rows(QStringLiteral("SELECT check_key, value FROM athlete_checks")), QStringList{QStringLiteral("divTrad|0")});
-    const SheetList loaded = awaitTask(repository.findAll());
+    const SheetList loaded = awaitTask(repository.findAll()).sheets;
     EXPECT_FALSE(loaded.front()->c(QStringLiteral("divTrad")));
     EXPECT_TRUE(loaded.front()->checks().contains(QStringLiteral("divTrad")));
     EXPECT_FALSE(loaded.front()->photoBytes());
@@ -99,7 +99,7 @@ TEST_F(AthleteRepositoryTest, FindAllOverlappingASaveSeesItWhollyOrNotAtAll) {
         auto saving = repository.save(*sheet);
         auto loading = repository.findAll();
         awaitTask(std::move(saving));
-        const SheetList loaded = awaitTask(std::move(loading));
+        const SheetList loaded = awaitTask(std::move(loading)).sheets;
         ASSERT_EQ(loaded.size(), 1u);
         EXPECT_EQ(loaded[0]->f(QStringLiteral("nome")), loaded[0]->f(QStringLiteral("cognome")));
         EXPECT_EQ(loaded[0]->fields().size(), 3u);
@@ -114,7 +114,7 @@ TEST_F(AthleteRepositoryTest, RowsOfOtherSoftwareLoadAsWritten) {
         INSERT INTO athlete_checks VALUES ('x', 'nuovo', 1);
         INSERT INTO assessments VALUES ('x', 'sec9_01', 3, 'X', 'n');
     )"));
-    const SheetList loaded = awaitTask(repository.findAll());
+    const SheetList loaded = awaitTask(repository.findAll()).sheets;
     ASSERT_EQ(loaded.size(), 1u);
     const AthleteSheet& sheet = *loaded[0];
     EXPECT_EQ(sheet.authorName(), QString());
@@ -132,27 +132,31 @@ TEST_F(AthleteRepositoryTest, RowsOfOtherSoftwareLoadAsWritten) {
               QStringLiteral("3X"));
 }
 
-TEST_F(AthleteRepositoryTest, FindAllFailsAsAWholeOnBadStoredValues) {
+TEST_F(AthleteRepositoryTest, UnreadableSheetsAreLeftOutAndCounted) {
+    // One stored sheet of each unreadable kind beside three good ones.
     const struct {
+        const char* id;
         const char* sql;
-        const char* error;
     } cases[] = {
-        {"UPDATE athlete_sheets SET created_at = 'ieri' WHERE id = 'b'", "Data e ora non valide: ieri"},
-        {"UPDATE athlete_sheets SET updated_at = '2024-02-30T00:00:00.000' WHERE id = 'b'",
-         "Data e ora non valide: 2024-02-30T00:00:00.000"},
-        {"UPDATE assessments SET score = 'tre' WHERE athlete_id = 'b' AND assessment_id = 'sec2_01'",
-         "Punteggio non valido nella scheda b"},
-        {"UPDATE assessments SET score = 2.5 WHERE athlete_id = 'b' AND assessment_id = 'sec2_01'",
-         "Punteggio non valido nella scheda b"},
+        {"w", "UPDATE athlete_sheets SET created_at = 'ieri' WHERE id = 'w'"},
+        {"x", "UPDATE athlete_sheets SET updated_at = '2024-02-30T00:00:00.000' WHERE id = 'x'"},
+        {"y", "UPDATE assessments SET score = 'tre' WHERE athlete_id = 'y' AND assessment_id = 'sec2_01'"},
+        {"z", "UPDATE assessments SET score = 2.5 WHERE athlete_id = 'z' AND assessment_id = 'sec4_16'"},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.sql);
-        file.exec(QStringLiteral("DELETE FROM athlete_sheets"));
-        awaitTask(repository.save(*fullSheet(QStringLiteral("a"), 1700000000000000)));
-        awaitTask(repository.save(*fullSheet(QStringLiteral("b"), 1700000000000001)));
+    qint64 micros = 1700000000000000;
+    for (const char* id : {"a", "b", "c", "w", "x", "y", "z"})
+        awaitTask(repository.save(*fullSheet(QString::fromLatin1(id), micros++)));
+    for (const auto& c : cases)
         file.exec(QString::fromLatin1(c.sql));
-        EXPECT_EQ(errorOf(repository.findAll()), QString::fromLatin1(c.error));
-    }
+
+    const LoadedSheets loaded = awaitTask(repository.findAll());
+    QStringList ids;
+    for (const auto& sheet : loaded.sheets)
+        ids << sheet->id();
+    EXPECT_EQ(ids, (QStringList{"c", "b", "a"}));
+    EXPECT_EQ(loaded.unreadable, 4);
+    EXPECT_EQ(loaded.sheets.front()->toJson(), fullSheet(QStringLiteral("c"), 1700000000000002)->toJson());
+    EXPECT_EQ(file.scalar(QStringLiteral("SELECT count(*) FROM athlete_sheets")), QStringLiteral("7"));
 }
 
 TEST_F(AthleteRepositoryTest, DeleteRemovesTheSheetFromAllFourTables) {
@@ -163,7 +167,7 @@ TEST_F(AthleteRepositoryTest, DeleteRemovesTheSheetFromAllFourTables) {
     for (const char* table : {"athlete_fields", "athlete_checks", "assessments"})
         EXPECT_EQ(file.scalar(QStringLiteral("SELECT group_concat(DISTINCT athlete_id) FROM %1").arg(QString::fromLatin1(table))),
                   QStringLiteral("b"));
-    const SheetList loaded = awaitTask(repository.findAll());
+    const SheetList loaded = awaitTask(repository.findAll()).sheets;
     ASSERT_EQ(loaded.size(), 1u);
     EXPECT_EQ(loaded[0]->id(), QStringLiteral("b"));
 }

@@ -131,7 +131,7 @@ TEST_F(BackupServiceTest, ExportThenImportIntoAnEmptyDatabaseRestoresEverySheet)
 
     emptySheets();
     EXPECT_EQ(importPayload(payload), 1);
-    const SheetList loaded = awaitTask(repository.findAll());
+    const SheetList loaded = awaitTask(repository.findAll()).sheets;
     ASSERT_EQ(loaded.size(), 1u);
     AthleteSheet& restored = *loaded[0];
     EXPECT_TRUE(restored.id().startsWith(QStringLiteral("import_")));

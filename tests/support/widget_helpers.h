@@ -50,6 +50,14 @@ T* visibleTopLevel(const QString& objectName) {
     return nullptr;
 }
 
+// The visible widget below root with this object name, or none.
+inline QWidget* visibleChild(QWidget* root, const QString& objectName) {
+    for (QWidget* widget : root->findChildren<QWidget*>(objectName))
+        if (widget->isVisible())
+            return widget;
+    return nullptr;
+}
+
 // The visible button below root whose text, tooltip or accessible name is text, or none.
 inline QAbstractButton* buttonWithText(QWidget* root, const QString& text) {
     for (QAbstractButton* button : root->findChildren<QAbstractButton*>())
