@@ -386,7 +386,7 @@ TEST_F(BackupServiceTest, ASheetThatCouldNotBeReadBackIsRefusedWithItsValue) {
     for (const auto& c : cases) {
         EXPECT_EQ(importError(codec.encrypt(c.payload)), QString::fromUtf8(c.message)) << c.name;
         EXPECT_EQ(dump(), before) << c.name;
-        EXPECT_EQ(awaitTask(repository.findAll()).size(), 1u) << c.name;
+        EXPECT_EQ(awaitTask(repository.findAll()).sheets.size(), 1u) << c.name;
     }
     // The same faults in a sheet that is already present are never stored, so they do not matter.
     EXPECT_EQ(importPayload(backup(withSheet("05/03/2025"), fieldRows("a", "Rossi", "2024-05-03"))), 0);

@@ -3,6 +3,9 @@
 #include "support/await_task.h"
 #include "support/sqlite_file.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <gtest/gtest.h>
 
 using namespace deduvere;
@@ -11,10 +14,10 @@ using namespace deduvere::test;
 namespace {
 
 // The sheet ids of one table of a payload, one per row.
-QStringList sheetIds(const BackupPayload& payload, const char* table, const char* column) {
+QStringList sheetIds(const QJsonObject& payload, const char* table, const char* column) {
     QStringList ids;
-    for (const auto& row : backupTable(payload, table).GetArray())
-        ids << QString::fromUtf8(row[column].GetString());
+    for (const auto& row : payload[QLatin1String(table)].toArray())
+        ids << row[QLatin1String(column)].toString();
     return ids;
 }
 
@@ -32,12 +35,21 @@ TEST(BackupUnreadableTest, SheetsTheProgramCannotReadStayOutOfTheBackup) {
                                        ('half', 'sec2_02', 1, '', '');
         INSERT INTO settings VALUES ('theme_mode', 'dark');
     )"));
-    auto write = [](SqlSession& session) { return writeBackupPayload(session); };
-    const auto payload = BackupPayload::parse(awaitTask(database->run(write)));
-    EXPECT_EQ(sheetIds(*payload, "athlete_sheets", "id"), QStringList{QStringLiteral("good")});
+    auto write = [](SqlSession& session) {
+        QByteArray json;
+        writeBackupPayload(
+            session, [](qint64) {},
+            [&json](QByteArray piece) {
+                json += piece;
+                return true;
+            });
+        return json;
+    };
+    const QJsonObject payload = QJsonDocument::fromJson(awaitTask(database->run(write))).object();
+    EXPECT_EQ(sheetIds(payload, "athlete_sheets", "id"), QStringList{QStringLiteral("good")});
     for (const char* table : {"athlete_fields", "athlete_checks", "assessments"})
-        EXPECT_EQ(sheetIds(*payload, table, "athlete_id"), QStringList{QStringLiteral("good")}) << table;
-    EXPECT_EQ(sheetIds(*payload, "settings", "setting_key"), QStringList{QStringLiteral("theme_mode")});
+        EXPECT_EQ(sheetIds(payload, table, "athlete_id"), QStringList{QStringLiteral("good")}) << table;
+    EXPECT_EQ(sheetIds(payload, "settings", "setting_key"), QStringList{QStringLiteral("theme_mode")});
     EXPECT_EQ(file.scalar(QStringLiteral("SELECT count(*) FROM athlete_sheets")), QStringLiteral("3"));
 }
 
