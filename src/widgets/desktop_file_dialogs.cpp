@@ -43,34 +43,46 @@ bool DesktopFileDialogs::usePortal() {
 }
 
 QCoro::Task<std::optional<QByteArray>> DesktopFileDialogs::openFile(QString title, FileFilter filter) {
-    const std::optional<QString> path = co_await choosePathToOpen(std::move(title), std::move(filter));
+    QCoro::Task<std::optional<QString>> choosing = choosePathToOpen(std::move(title), std::move(filter));
+    const std::optional<QString> path = co_await choosing;
     if (!path)
         co_return std::nullopt;
-    co_return co_await readWholeFile(*path);
+    QCoro::Task<QByteArray> reading = readWholeFile(*path);
+    co_return co_await reading;
 }
 
 QCoro::Task<std::optional<QString>> DesktopFileDialogs::saveFile(QString title, QString proposedName,
                                                                  QByteArray bytes) {
-    std::optional<QString> path = co_await choosePathToSave(std::move(title), std::move(proposedName));
+    QCoro::Task<std::optional<QString>> choosing =
+        choosePathToSave(std::move(title), std::move(proposedName));
+    std::optional<QString> path = co_await choosing;
     if (!path)
         co_return std::nullopt;
-    co_await writeFileAtomically(*path, std::move(bytes));
+    QCoro::Task<void> writing = writeFileAtomically(*path, std::move(bytes));
+    co_await writing;
     co_return path;
 }
 
 QCoro::Task<std::optional<QString>> DesktopFileDialogs::choosePathToOpen(QString title, FileFilter filter) {
-    if (usePortal())
-        co_return co_await portal_.chooseFileToOpen(title, filter);
+    if (usePortal()) {
+        QCoro::Task<std::optional<QString>> choosing = portal_.chooseFileToOpen(title, filter);
+        co_return co_await choosing;
+    }
     std::optional<FileFilter> qtFilter = filter;
-    co_return co_await chooseWithQtDialog(title, std::move(qtFilter), std::nullopt);
+    QCoro::Task<std::optional<QString>> choosing =
+        chooseWithQtDialog(title, std::move(qtFilter), std::nullopt);
+    co_return co_await choosing;
 }
 
 QCoro::Task<std::optional<QString>> DesktopFileDialogs::choosePathToSave(QString title,
                                                                          QString proposedName) {
-    if (usePortal())
-        co_return co_await portal_.chooseFileToSave(title, proposedName);
+    if (usePortal()) {
+        QCoro::Task<std::optional<QString>> choosing = portal_.chooseFileToSave(title, proposedName);
+        co_return co_await choosing;
+    }
     std::optional<QString> name = proposedName;
-    co_return co_await chooseWithQtDialog(title, std::nullopt, std::move(name));
+    QCoro::Task<std::optional<QString>> choosing = chooseWithQtDialog(title, std::nullopt, std::move(name));
+    co_return co_await choosing;
 }
 
 QCoro::Task<std::optional<QString>>
