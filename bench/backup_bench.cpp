@@ -71,26 +71,34 @@ int main(int argc, char** argv) {
     const auto minutes = std::chrono::minutes(30);
 
     if (arguments.contains(u"--phase=zeros"_s)) {
+        // Written piece by piece, so that this process holds no more than the reader needs.
         const QString zerosPath = folder + QStringLiteral("/zeros.zav");
-        QByteArray payload = R"({"format":1,"x":[0)";
-        payload.reserve(static_cast<qsizetype>(option(u"megabytes"_s, 100)) * 1000000 + 100);
-        while (payload.size() < static_cast<qsizetype>(option(u"megabytes"_s, 100)) * 1000000)
-            payload.append(",0");
-        payload.append(R"(],"athlete_sheets":[],"athlete_fields":[],"settings":[]})");
-        {
-            QFile out(zerosPath);
-            out.open(QIODevice::WriteOnly);
-            out.write(ZavBackupCodec().encrypt(payload));
-        }
+        const ZavBackupCodec codec;
+        ZavStreamEncryptor encryptor(codec);
+        QFile out(zerosPath);
+        out.open(QIODevice::WriteOnly);
+        out.write(encryptor.header());
+        auto put = [&](QByteArray piece) {
+            encryptor.encrypt(piece.data(), piece.size());
+            out.write(piece);
+        };
+        put(R"({"format":1,"x":[0)");
+        QByteArray zeros;
+        for (int i = 0; i < (1 << 19); ++i)
+            zeros.append(",0");
+        for (qint64 written = 0; written < qint64(option(u"megabytes"_s, 100)) * 1000000; written += zeros.size())
+            put(zeros);
+        put(R"(],"athlete_sheets":[],"athlete_fields":[],"settings":[]})");
+        out.write(encryptor.tag());
+        out.close();
+        zeros = QByteArray();
         const double before = peakResidentMiB();
-        payload = QByteArray();
         QElapsedTimer timer;
         timer.start();
         test::awaitTask(service.importBackupFile(zerosPath), minutes);
-        std::printf(
-            "zeros: file %.0f MB, %.2f s; peak RSS %.0f MiB (%.0f MiB already held while making the file)\n",
-            static_cast<double>(fileSize(zerosPath)) / 1e6, static_cast<double>(timer.nsecsElapsed()) / 1e9,
-            peakResidentMiB(), before);
+        std::printf("zeros: file %.0f MB, %.2f s; peak RSS %.0f MiB (%.0f MiB before the import)\n",
+                    static_cast<double>(fileSize(zerosPath)) / 1e6, static_cast<double>(timer.nsecsElapsed()) / 1e9,
+                    peakResidentMiB(), before);
         return 0;
     }
 
@@ -108,8 +116,8 @@ int main(int argc, char** argv) {
 
     // Into a database without those sheets, so that every one of them is added.
     const auto database = test::awaitTask(AppDatabase::instance().connection());
-    test::awaitTask(database->execute(QStringLiteral("DELETE FROM athlete_sheets")));
-    test::awaitTask(database->execute(QStringLiteral("VACUUM")));
+    test::awaitTask(database->execute(QStringLiteral("DELETE FROM athlete_sheets")), minutes);
+    test::awaitTask(database->execute(QStringLiteral("VACUUM")), minutes);
     QElapsedTimer timer;
     timer.start();
     const int added = test::awaitTask(service.importBackupFile(backupPath), minutes);

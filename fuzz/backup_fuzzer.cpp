@@ -54,6 +54,10 @@ struct Harness {
         bool done = false;
         auto opening = openDatabase(&database, &done);
         spinUntil(done);
+        // A scratch database: no waiting for the disk on every commit.
+        bool fast = false;
+        auto configuring = execute(database, QStringLiteral("PRAGMA synchronous = OFF"), &fast);
+        spinUntil(fast);
     }
 
     QTemporaryDir folder;

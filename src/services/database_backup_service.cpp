@@ -98,7 +98,8 @@ QCoro::Task<int> DatabaseBackupService::importBackupFile(QString path, ProgressR
         checkBackupFile(*codec, path, pipeline->progress);
     };
     // Nothing of the file is decrypted, let alone stored, before its tag has been checked.
-    co_await runOffThread(std::move(check));
+    QCoro::Task<void> checking = runOffThread(std::move(check));
+    co_await checking;
 
     const auto database = co_await AppDatabase::instance().connection();
     std::function<void()> decrypt = [codec = codec_, pipeline, path] {
@@ -132,22 +133,26 @@ QCoro::Task<int> DatabaseBackupService::importBackupFile(QString path, ProgressR
 QCoro::Task<bool> DatabaseBackupService::exportDatabase(ProgressReport progress) {
     const QString title = u"Esporta database"_s;
     const QString proposedName = u"deduvere_backup.zav"_s;
-    const std::optional<QString> path =
-        co_await FileDialogService::instance().choosePathToSave(title, proposedName);
+    QCoro::Task<std::optional<QString>> choosing =
+        FileDialogService::instance().choosePathToSave(title, proposedName);
+    const std::optional<QString> path = co_await choosing;
     if (!path)
         co_return false;
-    co_await writeBackupFile(*path, std::move(progress));
+    QCoro::Task<void> writing = writeBackupFile(*path, std::move(progress));
+    co_await writing;
     co_return true;
 }
 
 QCoro::Task<bool> DatabaseBackupService::importDatabase(ProgressReport progress) {
     const QString title = u"Importa database"_s;
     FileFilter backups = backupFileFilter();
-    const std::optional<QString> path =
-        co_await FileDialogService::instance().choosePathToOpen(title, std::move(backups));
+    QCoro::Task<std::optional<QString>> choosing =
+        FileDialogService::instance().choosePathToOpen(title, std::move(backups));
+    const std::optional<QString> path = co_await choosing;
     if (!path)
         co_return false;
-    co_await importBackupFile(*path, std::move(progress));
+    QCoro::Task<int> importing = importBackupFile(*path, std::move(progress));
+    co_await importing;
     co_return true;
 }
 
