@@ -58,6 +58,8 @@ void openOverScrim(QDialog* dialog) {
     // Not modal to the toolkit, which would swallow the click on the scrim; the scrim blocks.
     dialog->setWindowModality(Qt::NonModal);
     dialog->show();
+    // Its keys (Escape above all) go to the dialog, not to the window's shortcuts under it.
+    dialog->activateWindow();
 }
 
 } // namespace deduvere

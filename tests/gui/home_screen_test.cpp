@@ -71,6 +71,8 @@ protected:
     QWidget* waitForDialog(const char* name) {
         QWidget* dialog = nullptr;
         waitUntil([&] { return (dialog = visibleTopLevel(QString::fromLatin1(name))) != nullptr; });
+        // Its keys go to it once it is the active window, as the window manager makes it.
+        waitUntil([&] { return dialog->isActiveWindow(); });
         return dialog;
     }
 
