@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QPointer>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -222,7 +223,10 @@ TEST(AccessibilityTreeTest, NamesAndRolesOfTheEditorsControls) {
     EXPECT_EQ(date->text(QAccessible::Value), QStringLiteral("05/03/2025"));
     date->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     waitUntil([] { return visibleTopLevel(QStringLiteral("date-picker")) != nullptr; });
-    visibleTopLevel<QDialog>(QStringLiteral("date-picker"))->reject();
+    QPointer<QDialog> picker = visibleTopLevel<QDialog>(QStringLiteral("date-picker"));
+    picker->reject();
+    // The field's wait ends on the event loop, which then deletes the picker.
+    waitUntil([&] { return picker.isNull(); });
 
     // Text fields are named by their labels, the photo box is a button.
     EXPECT_EQ(QAccessible::queryAccessibleInterface(page->findChild<QWidget*>(QStringLiteral("field-cognome"))
