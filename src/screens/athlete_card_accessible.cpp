@@ -31,6 +31,11 @@ public:
     }
 
 protected:
+    // A rectangle of the grid's viewport on the screen, as accessibility reports positions.
+    QRect onScreen(const QRect& local) const {
+        return QRect(view_->viewport()->mapToGlobal(local.topLeft()), local.size());
+    }
+
     QPointer<AthleteCardView> view_;
     int index_;
 };
@@ -52,12 +57,7 @@ public:
         state.invisible = !isValid() || !view_->isVisible();
         return state;
     }
-    QRect rect() const override {
-        if (!isValid())
-            return {};
-        const QRect local = view_->deleteButtonRect(index_);
-        return QRect(view_->viewport()->mapToGlobal(local.topLeft()), local.size());
-    }
+    QRect rect() const override { return isValid() ? onScreen(view_->deleteButtonRect(index_)) : QRect(); }
     QStringList actionNames() const override { return {pressAction()}; }
     void doAction(const QString& name) override {
         if (name == pressAction() && isValid())
@@ -117,12 +117,7 @@ public:
         state.offscreen = !view_->viewport()->rect().intersects(view_->cardRect(index_));
         return state;
     }
-    QRect rect() const override {
-        if (!isValid())
-            return {};
-        const QRect local = view_->cardRect(index_);
-        return QRect(view_->viewport()->mapToGlobal(local.topLeft()), local.size());
-    }
+    QRect rect() const override { return isValid() ? onScreen(view_->cardRect(index_)) : QRect(); }
     QStringList actionNames() const override { return {pressAction(), setFocusAction()}; }
     void doAction(const QString& name) override {
         if (!isValid())

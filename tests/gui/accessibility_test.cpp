@@ -127,9 +127,7 @@ TEST(AccessibilityTreeTest, EveryControlOfEveryScreenAndDialogHasAName) {
         return static_cast<QWidget*>(window);
     };
     const auto dialog = [&](const char* objectName) {
-        QWidget* shown = nullptr;
-        waitUntil([&] { return (shown = visibleTopLevel(QString::fromLatin1(objectName))) != nullptr; });
-        return shown;
+        return waitForTopLevel(QString::fromLatin1(objectName));
     };
     std::vector<QCoro::Task<std::optional<QString>>> organizationAsks;
     std::vector<QCoro::Task<bool>> confirmations;

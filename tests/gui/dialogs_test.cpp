@@ -37,8 +37,7 @@ TEST(OrganizationDialogTest, OutcomesOfEachWayOut) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.way);
         auto asking = OrganizationDialog::ask(&window, QStringLiteral("Arcieri"));
-        QWidget* dialog = nullptr;
-        waitUntil([&] { return (dialog = visibleTopLevel(QStringLiteral("organization-dialog"))) != nullptr; });
+        QWidget* dialog = waitForTopLevel(QStringLiteral("organization-dialog"));
         auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("organization-name"));
         EXPECT_EQ(field->text(), QStringLiteral("Arcieri"));
         const QString way = QString::fromLatin1(c.way);

@@ -69,8 +69,7 @@ protected:
     QString count(const char* sql) { return file.scalar(QString::fromLatin1(sql)); }
 
     QWidget* waitForDialog(const char* name) {
-        QWidget* dialog = nullptr;
-        waitUntil([&] { return (dialog = visibleTopLevel(QString::fromLatin1(name))) != nullptr; });
+        QWidget* dialog = waitForTopLevel(QString::fromLatin1(name));
         // Its keys go to it once it is the active window, as the window manager makes it.
         waitUntil([&] { return dialog->isActiveWindow(); });
         return dialog;

@@ -166,8 +166,7 @@ TEST_P(StorageFailureTest, ClosingTheWindowAfterAFailedSaveAsksFirst) {
     notes(page)->insertPlainText(longNotes);
 
     window->close();
-    QWidget* dialog = nullptr;
-    waitUntil([&] { return (dialog = visibleTopLevel(QStringLiteral("confirm-dialog"))) != nullptr; });
+    QWidget* dialog = waitForTopLevel(QStringLiteral("confirm-dialog"));
     QStringList texts;
     for (QLabel* label : dialog->findChildren<QLabel*>())
         texts << label->text();
@@ -194,8 +193,7 @@ TEST_P(StorageFailureTest, ClosingAnywayLeavesTheFileAsItWas) {
     startCause();
     notes(page)->insertPlainText(longNotes);
     window->close();
-    QWidget* dialog = nullptr;
-    waitUntil([&] { return (dialog = visibleTopLevel(QStringLiteral("confirm-dialog"))) != nullptr; });
+    QWidget* dialog = waitForTopLevel(QStringLiteral("confirm-dialog"));
     buttonWithText(dialog, QStringLiteral("Chiudi"))->click();
     waitUntil([&] { return !window->isVisible(); });
     AppDatabase::instance().waitForIssuedJobs();
@@ -242,8 +240,7 @@ TEST_P(DeleteFailureTest, SheetsWhoseDeleteFailsAreBackInTheGridAndThePicker) {
     openPicker();
     auto* card = pages()->top()->findChild<Card*>(QStringLiteral("sheet-card-b2"));
     buttonWithText(card, QStringLiteral("Elimina scheda"))->click();
-    QWidget* dialog = nullptr;
-    waitUntil([&] { return (dialog = visibleTopLevel(QStringLiteral("confirm-dialog"))) != nullptr; });
+    QWidget* dialog = waitForTopLevel(QStringLiteral("confirm-dialog"));
     expectMessage([&] { buttonWithText(dialog, QStringLiteral("Elimina"))->click(); },
                   failure("Eliminazione non riuscita: "));
     EXPECT_EQ(listedIds(), listed);
@@ -253,7 +250,7 @@ TEST_P(DeleteFailureTest, SheetsWhoseDeleteFailsAreBackInTheGridAndThePicker) {
     // The whole athlete from the grid.
     waitUntil([&] { return pages()->depth() == 1; });
     QTest::mouseClick(cards()->viewport(), Qt::LeftButton, {}, cards()->deleteButtonRect(0).center());
-    waitUntil([&] { return (dialog = visibleTopLevel(QStringLiteral("confirm-dialog"))) != nullptr; });
+    dialog = waitForTopLevel(QStringLiteral("confirm-dialog"));
     expectMessage([&] { buttonWithText(dialog, QStringLiteral("Elimina"))->click(); },
                   failure("Eliminazione non riuscita: "));
     EXPECT_EQ(listedIds(), listed);
@@ -263,7 +260,7 @@ TEST_P(DeleteFailureTest, SheetsWhoseDeleteFailsAreBackInTheGridAndThePicker) {
 
     stopCause();
     QTest::mouseClick(cards()->viewport(), Qt::LeftButton, {}, cards()->deleteButtonRect(0).center());
-    waitUntil([&] { return (dialog = visibleTopLevel(QStringLiteral("confirm-dialog"))) != nullptr; });
+    dialog = waitForTopLevel(QStringLiteral("confirm-dialog"));
     buttonWithText(dialog, QStringLiteral("Elimina"))->click();
     waitUntil([&] {
         return file.scalar(QStringLiteral("SELECT count(*) FROM athlete_sheets")) == QStringLiteral("0");

@@ -50,6 +50,13 @@ T* visibleTopLevel(const QString& objectName) {
     return nullptr;
 }
 
+// Waits for the top-level widget with this object name to be shown, and yields it.
+inline QWidget* waitForTopLevel(const QString& objectName) {
+    QWidget* shown = nullptr;
+    waitUntil([&] { return (shown = visibleTopLevel(objectName)) != nullptr; });
+    return shown;
+}
+
 // The visible widget below root with this object name, or none.
 inline QWidget* visibleChild(QWidget* root, const QString& objectName) {
     for (QWidget* widget : root->findChildren<QWidget*>(objectName))
