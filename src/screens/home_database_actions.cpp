@@ -1,5 +1,6 @@
 // Backup export and import from the home screen's toolbar.
 
+#include "screens/dialog_password_prompt.h"
 #include "screens/home_screen.h"
 #include "widgets/transient_message.h"
 
@@ -12,15 +13,17 @@ namespace deduvere {
 
 QCoro::Task<void> HomeScreen::exportDatabase() {
     const QString done = u"Database esportato"_s;
+    DialogPasswordPrompt prompt(this);
     co_await runBackupAction(
-        backupService_.exportDatabase(showBackupProgress(u"Esportazione del database"_s)), done);
+        backupService_.exportDatabase(prompt, showBackupProgress(u"Esportazione del database"_s)), done);
 }
 
 QCoro::Task<void> HomeScreen::importDatabase() {
     QPointer<HomeScreen> self = this;
     const QString done = u"Database importato"_s;
+    DialogPasswordPrompt prompt(this);
     const bool imported = co_await runBackupAction(
-        backupService_.importDatabase(showBackupProgress(u"Importazione del database"_s)), done);
+        backupService_.importDatabase(prompt, showBackupProgress(u"Importazione del database"_s)), done);
     if (self && imported)
         co_await load();
 }

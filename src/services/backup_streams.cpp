@@ -23,6 +23,21 @@ void openForReading(QFile& file) {
         throw StorageError(file.errorString());
 }
 
+class ZavEnvelope : public EnvelopeWriter {
+public:
+    explicit ZavEnvelope(const ZavBackupCodec& codec)
+        : encryptor_(codec) {}
+    QByteArray header() override { return encryptor_.header(); }
+    QByteArray add(QByteArray piece) override {
+        encryptor_.encrypt(piece.data(), piece.size());
+        return piece;
+    }
+    QByteArray finish() override { return encryptor_.tag(); }
+
+private:
+    ZavStreamEncryptor encryptor_;
+};
+
 } // namespace
 
 int StreamProgress::percent() const {
@@ -30,26 +45,31 @@ int StreamProgress::percent() const {
     return all <= 0 ? 0 : static_cast<int>(std::min<qint64>(99, done.load() * 100 / all));
 }
 
-void encryptIntoFile(const ZavBackupCodec& codec, ChunkQueue& payload, const QString& path,
-                     StreamProgress& progress) {
+void writeEnvelopeFile(EnvelopeWriter& envelope, ChunkQueue& payload, const QString& path,
+                       StreamProgress& progress) {
     try {
         QSaveFile file(path);
         if (!file.open(QIODevice::WriteOnly))
             throw StorageError(file.errorString());
-        ZavStreamEncryptor encryptor(codec);
-        writeAll(file, encryptor.header());
+        writeAll(file, envelope.header());
         while (std::optional<QByteArray> piece = payload.pop()) {
-            encryptor.encrypt(piece->data(), piece->size());
-            writeAll(file, *piece);
-            progress.done += piece->size();
+            const qsizetype size = piece->size();
+            writeAll(file, envelope.add(std::move(*piece)));
+            progress.done += size;
         }
-        writeAll(file, encryptor.tag());
+        writeAll(file, envelope.finish());
         if (!file.commit())
             throw StorageError(file.errorString());
     } catch (...) {
         payload.abandon();
         throw;
     }
+}
+
+void encryptIntoFile(const ZavBackupCodec& codec, ChunkQueue& payload, const QString& path,
+                     StreamProgress& progress) {
+    ZavEnvelope envelope(codec);
+    writeEnvelopeFile(envelope, payload, path, progress);
 }
 
 qint64 checkBackupFile(const ZavBackupCodec& codec, const QString& path, StreamProgress& progress) {

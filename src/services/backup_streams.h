@@ -15,8 +15,22 @@ struct StreamProgress {
     int percent() const;
 };
 
-// Encrypts the payload pieces of the queue into a file written beside path and renamed over it
+// Wraps the pieces of a payload, in order, into the bytes of a file.
+class EnvelopeWriter {
+public:
+    virtual ~EnvelopeWriter() = default;
+    virtual QByteArray header() = 0;
+    // The bytes to write for the next piece (encrypted in place where the envelope allows).
+    virtual QByteArray add(QByteArray piece) = 0;
+    virtual QByteArray finish() = 0;
+};
+
+// Wraps the payload pieces of the queue into a file written beside path and renamed over it
 // once whole. Gives the queue up when it fails.
+void writeEnvelopeFile(EnvelopeWriter& envelope, ChunkQueue& payload, const QString& path,
+                       StreamProgress& progress);
+
+// The same with the envelope of the codec.
 void encryptIntoFile(const ZavBackupCodec& codec, ChunkQueue& payload, const QString& path,
                      StreamProgress& progress);
 

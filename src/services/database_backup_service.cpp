@@ -5,6 +5,7 @@
 #include "services/backup_streams.h"
 #include "services/file_dialog_service.h"
 #include "services/off_thread.h"
+#include "services/protected_backup_streams.h"
 
 #include <QTimer>
 
@@ -17,12 +18,6 @@ namespace {
 FileFilter backupFileFilter() {
     return {u"Custom"_s, {u"*.zav"_s}};
 }
-
-// What the threads of one export or import share.
-struct Pipeline {
-    ChunkQueue queue;
-    StreamProgress progress;
-};
 
 // Tells the share done every tenth of a second while it lives, on the thread that made it.
 class ProgressTicker {
@@ -51,16 +46,46 @@ void drain(ChunkQueue& queue) {
 
 } // namespace
 
+// What the threads of one export or import share.
+struct DatabaseBackupService::Pipeline {
+    ChunkQueue queue;
+    StreamProgress progress;
+};
+
 DatabaseBackupService::DatabaseBackupService(std::shared_ptr<const ZavBackupCodec> codec)
     : codec_(std::move(codec)) {}
 
 QCoro::Task<void> DatabaseBackupService::writeBackupFile(QString path, ProgressReport progress) {
-    const auto database = co_await AppDatabase::instance().connection();
     auto pipeline = std::make_shared<Pipeline>();
     const ProgressTicker ticker(pipeline->progress, std::move(progress));
     std::function<void()> write = [codec = codec_, pipeline, path] {
         encryptIntoFile(*codec, pipeline->queue, path, pipeline->progress);
     };
+    QCoro::Task<void> writing = writeFile(pipeline, std::move(write));
+    co_await writing;
+}
+
+QCoro::Task<void> DatabaseBackupService::writeProtectedBackupFile(QString path, SecretBytes password,
+                                                                  ProgressReport progress,
+                                                                  KdfParameters kdf) {
+    auto pipeline = std::make_shared<Pipeline>();
+    const ProgressTicker ticker(pipeline->progress, std::move(progress));
+    auto key = std::make_shared<std::optional<ProtectedBackupKey>>();
+    std::function<void()> derive = [key, kdf, password = std::move(password)] {
+        key->emplace(ProtectedBackupKey::create(password, kdf));
+    };
+    QCoro::Task<void> deriving = runOffThread(std::move(derive));
+    co_await deriving;
+    std::function<void()> write = [key, pipeline, path] {
+        sealIntoFile(**key, pipeline->queue, path, pipeline->progress);
+    };
+    QCoro::Task<void> writing = writeFile(pipeline, std::move(write));
+    co_await writing;
+}
+
+QCoro::Task<void> DatabaseBackupService::writeFile(std::shared_ptr<Pipeline> pipeline,
+                                                   std::function<void()> write) {
+    const auto database = co_await AppDatabase::instance().connection();
     QCoro::Task<void> writing = runOffThread(std::move(write));
     auto produce = [pipeline](SqlSession& session) {
         try {
@@ -100,11 +125,35 @@ QCoro::Task<int> DatabaseBackupService::importBackupFile(QString path, ProgressR
     // Nothing of the file is decrypted, let alone stored, before its tag has been checked.
     QCoro::Task<void> checking = runOffThread(std::move(check));
     co_await checking;
-
-    const auto database = co_await AppDatabase::instance().connection();
     std::function<void()> decrypt = [codec = codec_, pipeline, path] {
         decryptFromFile(*codec, path, pipeline->queue, pipeline->progress);
     };
+    QCoro::Task<int> merging = mergeFile(pipeline, std::move(decrypt));
+    co_return co_await merging;
+}
+
+QCoro::Task<int> DatabaseBackupService::importProtectedBackupFile(QString path, SecretBytes password,
+                                                                  ProgressReport progress) {
+    auto pipeline = std::make_shared<Pipeline>();
+    const ProgressTicker ticker(pipeline->progress, std::move(progress));
+    auto key = std::make_shared<std::optional<ProtectedBackupKey>>();
+    std::function<void()> unlock = [key, path, password = std::move(password)] {
+        key->emplace(unlockBackupFile(path, password));
+    };
+    QCoro::Task<void> unlocking = runOffThread(std::move(unlock));
+    co_await unlocking;
+    // Every chunk is checked before its rows reach the merge, whose one transaction is rolled
+    // back when a later chunk fails or the file ends early.
+    std::function<void()> decrypt = [key, pipeline, path] {
+        openIntoQueue(**key, path, pipeline->queue, pipeline->progress);
+    };
+    QCoro::Task<int> merging = mergeFile(pipeline, std::move(decrypt));
+    co_return co_await merging;
+}
+
+QCoro::Task<int> DatabaseBackupService::mergeFile(std::shared_ptr<Pipeline> pipeline,
+                                                  std::function<void()> decrypt) {
+    const auto database = co_await AppDatabase::instance().connection();
     QCoro::Task<void> decrypting = runOffThread(std::move(decrypt));
     auto merge = [pipeline](SqlSession& session) {
         try {
@@ -130,7 +179,8 @@ QCoro::Task<int> DatabaseBackupService::importBackupFile(QString path, ProgressR
     co_return added;
 }
 
-QCoro::Task<bool> DatabaseBackupService::exportDatabase(ProgressReport progress) {
+QCoro::Task<bool> DatabaseBackupService::exportDatabase(BackupPasswordPrompt& prompt,
+                                                        ProgressReport progress) {
     const QString title = u"Esporta database"_s;
     const QString proposedName = u"deduvere_backup.zav"_s;
     QCoro::Task<std::optional<QString>> choosing =
@@ -138,12 +188,24 @@ QCoro::Task<bool> DatabaseBackupService::exportDatabase(ProgressReport progress)
     const std::optional<QString> path = co_await choosing;
     if (!path)
         co_return false;
-    QCoro::Task<void> writing = writeBackupFile(*path, std::move(progress));
-    co_await writing;
+    QCoro::Task<std::optional<ExportProtection>> asking = prompt.askExportProtection();
+    std::optional<ExportProtection> protection = co_await asking;
+    if (!protection)
+        co_return false;
+    if (protection->password) {
+        QCoro::Task<void> writing =
+            writeProtectedBackupFile(*path, std::move(*protection->password), std::move(progress));
+        protection.reset();
+        co_await writing;
+    } else {
+        QCoro::Task<void> writing = writeBackupFile(*path, std::move(progress));
+        co_await writing;
+    }
     co_return true;
 }
 
-QCoro::Task<bool> DatabaseBackupService::importDatabase(ProgressReport progress) {
+QCoro::Task<bool> DatabaseBackupService::importDatabase(BackupPasswordPrompt& prompt,
+                                                        ProgressReport progress) {
     const QString title = u"Importa database"_s;
     FileFilter backups = backupFileFilter();
     QCoro::Task<std::optional<QString>> choosing =
@@ -151,9 +213,30 @@ QCoro::Task<bool> DatabaseBackupService::importDatabase(ProgressReport progress)
     const std::optional<QString> path = co_await choosing;
     if (!path)
         co_return false;
-    QCoro::Task<int> importing = importBackupFile(*path, std::move(progress));
-    co_await importing;
-    co_return true;
+    auto isProtected = std::make_shared<bool>(false);
+    std::function<void()> look = [isProtected, path = *path] { *isProtected = isProtectedBackupFile(path); };
+    QCoro::Task<void> looking = runOffThread(std::move(look));
+    co_await looking;
+    if (!*isProtected) {
+        QCoro::Task<int> importing = importBackupFile(*path, std::move(progress));
+        co_await importing;
+        co_return true;
+    }
+    std::optional<QString> problem;
+    for (;;) {
+        QCoro::Task<std::optional<SecretBytes>> asking = prompt.askImportPassword(problem);
+        std::optional<SecretBytes> password = co_await asking;
+        if (!password)
+            co_return false;
+        try {
+            QCoro::Task<int> importing = importProtectedBackupFile(*path, std::move(*password), progress);
+            password.reset();
+            co_await importing;
+            co_return true;
+        } catch (const WrongPasswordError& error) {
+            problem = error.message();
+        }
+    }
 }
 
 } // namespace deduvere

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "services/backup_key.h"
+#include "services/backup_password_prompt.h"
 #include "services/zav_backup_codec.h"
 
 #include <QCoro/QCoroTask>
@@ -18,19 +20,33 @@ public:
     explicit DatabaseBackupService(
         std::shared_ptr<const ZavBackupCodec> codec = std::make_shared<ZavBackupCodec>());
 
-    // Through the save dialog; false when the user cancels.
-    QCoro::Task<bool> exportDatabase(ProgressReport progress = {});
-    // Through the open dialog; false when the user cancels, an error when the file is refused.
-    QCoro::Task<bool> importDatabase(ProgressReport progress = {});
+    // Through the save dialog, then the question of a password; false when the user cancels
+    // either.
+    QCoro::Task<bool> exportDatabase(BackupPasswordPrompt& prompt, ProgressReport progress = {});
+    // Through the open dialog, and for a protected file the question of its password, asked
+    // again after a wrong one; false when the user cancels, an error when the file is refused.
+    QCoro::Task<bool> importDatabase(BackupPasswordPrompt& prompt, ProgressReport progress = {});
 
     // Writes the backup file of the database as it is now beside path and renames it over path
     // at the end, so that a failure leaves any earlier file as it was.
     QCoro::Task<void> writeBackupFile(QString path, ProgressReport progress = {});
+    // The same, locked with the password (key derivation with the given cost).
+    QCoro::Task<void> writeProtectedBackupFile(QString path, SecretBytes password,
+                                               ProgressReport progress = {},
+                                               KdfParameters kdf = defaultKdfParameters);
     // Checks the tag of the file first, then decrypts, reads and merges it in one transaction;
     // yields how many sheets were added.
     QCoro::Task<int> importBackupFile(QString path, ProgressReport progress = {});
+    // The same for a protected file: a wrong password (or a damaged file) fails with
+    // WrongPasswordError, and nothing is stored.
+    QCoro::Task<int> importProtectedBackupFile(QString path, SecretBytes password,
+                                               ProgressReport progress = {});
 
 private:
+    struct Pipeline;
+    QCoro::Task<void> writeFile(std::shared_ptr<Pipeline> pipeline, std::function<void()> write);
+    QCoro::Task<int> mergeFile(std::shared_ptr<Pipeline> pipeline, std::function<void()> decrypt);
+
     std::shared_ptr<const ZavBackupCodec> codec_;
 };
 

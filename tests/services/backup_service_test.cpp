@@ -5,6 +5,7 @@
 #include "services/database_backup_service.h"
 #include "support/await_task.h"
 #include "support/fake_file_dialogs.h"
+#include "support/fake_password_prompt.h"
 #include "support/sqlite_file.h"
 
 #include <QDir>
@@ -419,21 +420,25 @@ TEST_F(BackupServiceTest, FileFaultsAreReportedAndLeaveNothingBehind) {
     const QByteArray lateInvalid = "{\"format\":1,oops" + QByteArray(3 << 20, ' ') + "\"\xff\"}";
     EXPECT_EQ(importError(codec.encrypt(lateInvalid)), QStringLiteral("Il backup non è testo UTF-8 valido"));
 
-    EXPECT_EQ(errorOf(service.importBackupFile(QStringLiteral("missing.zav"))), QStringLiteral("No such file or directory"));
+    EXPECT_EQ(errorOf(service.importBackupFile(QStringLiteral("missing.zav"))),
+              QStringLiteral("No such file or directory"));
 
     QFile plain(QStringLiteral("plain"));
     ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
     plain.close();
     EXPECT_NE(errorOf(service.writeBackupFile(QStringLiteral("plain/backup.zav"))), QString());
-    EXPECT_EQ(QDir().entryList({QStringLiteral("*backup*")}, QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+    EXPECT_EQ(QDir().entryList({QStringLiteral("*backup*")}, QDir::AllEntries | QDir::NoDotAndDotDot),
+              QStringList());
 }
 
 TEST_F(BackupServiceTest, ExportAndImportGoThroughTheFileDialogs) {
     FakeFileDialogs& dialogs = installFakeFileDialogs();
+    FakePasswordPrompt prompt;
+    prompt.exportAnswers.push_back(ExportProtection{});
     dialogs.savePathAnswers = {std::nullopt, QStringLiteral("chosen.zav")};
-    EXPECT_FALSE(awaitTask(service.exportDatabase()));
+    EXPECT_FALSE(awaitTask(service.exportDatabase(prompt)));
     EXPECT_FALSE(QFile::exists(QStringLiteral("chosen.zav")));
-    EXPECT_TRUE(awaitTask(service.exportDatabase()));
+    EXPECT_TRUE(awaitTask(service.exportDatabase(prompt)));
     ASSERT_EQ(dialogs.asked.size(), 2u);
     EXPECT_EQ(dialogs.asked[1].title, QStringLiteral("Esporta database"));
     EXPECT_EQ(dialogs.asked[1].proposedName, QStringLiteral("deduvere_backup.zav"));
@@ -441,8 +446,8 @@ TEST_F(BackupServiceTest, ExportAndImportGoThroughTheFileDialogs) {
 
     dialogs.openPathAnswers = {std::nullopt,
                                writeFile(codec.encrypt(backup(sheetRow("a"), fieldRows("a", "A", "1"))))};
-    EXPECT_FALSE(awaitTask(service.importDatabase()));
-    EXPECT_TRUE(awaitTask(service.importDatabase()));
+    EXPECT_FALSE(awaitTask(service.importDatabase(prompt)));
+    EXPECT_TRUE(awaitTask(service.importDatabase(prompt)));
     EXPECT_EQ(dialogs.asked[2].title, QStringLiteral("Importa database"));
     EXPECT_EQ(dialogs.asked[2].filter.name, QStringLiteral("Custom"));
     EXPECT_EQ(dialogs.asked[2].filter.patterns, QStringList{QStringLiteral("*.zav")});

@@ -1,0 +1,84 @@
+#include "screens/backup_password_dialog.h"
+
+#include "screens/password_fields.h"
+#include "services/next_signal.h"
+#include "widgets/buttons.h"
+#include "widgets/dialog_scrim.h"
+#include "widgets/heading.h"
+#include "widgets/text_field.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace deduvere {
+
+BackupPasswordDialog::BackupPasswordDialog(const std::optional<QString>& problem, QWidget* parent)
+    : QDialog(parent) {
+    setObjectName(u"backup-password-dialog"_s);
+    setWindowTitle(u"Password del backup"_s);
+    setMinimumWidth(400);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(24, 24, 24, 20);
+    column->setSpacing(12);
+    column->addWidget(headingLabel(u"Password del backup"_s, this));
+    auto* explanation = new QLabel(u"Questo backup è protetto da una password."_s, this);
+    explanation->setWordWrap(true);
+    column->addWidget(explanation);
+    password_ = passwordField(u"Password"_s, u"backup-password"_s, this);
+    if (problem)
+        password_->setError(*problem);
+    column->addWidget(password_);
+    column->addWidget(showPasswordToggle({password_}, this));
+    connect(password_->edit(), &QLineEdit::returnPressed, this, &BackupPasswordDialog::tryImport);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    auto* cancel = new LabelButton(u"Annulla"_s, ButtonVariant::Text, std::nullopt, this);
+    auto* import = new LabelButton(u"Importa"_s, ButtonVariant::Filled, std::nullopt, this);
+    cancel->setAutoDefault(false);
+    import->setAutoDefault(false);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(import, &QPushButton::clicked, this, &BackupPasswordDialog::tryImport);
+    buttons->addWidget(cancel);
+    buttons->addWidget(import);
+    column->addLayout(buttons);
+    password_->edit()->setFocus();
+}
+
+// The field lets the password go, whatever way the dialog closed.
+BackupPasswordDialog::~BackupPasswordDialog() {
+    clearSecret(password_->edit());
+}
+
+void BackupPasswordDialog::tryImport() {
+    if (password_->text().isEmpty()) {
+        password_->setError(u"Inserisci la password"_s);
+        return;
+    }
+    accept();
+}
+
+SecretBytes BackupPasswordDialog::takePassword() {
+    return takeSecret(password_->edit());
+}
+
+QCoro::Task<std::optional<SecretBytes>> BackupPasswordDialog::ask(QWidget* parent,
+                                                                  std::optional<QString> problem) {
+    QPointer<BackupPasswordDialog> dialog = new BackupPasswordDialog(problem, parent);
+    openOverScrim(dialog);
+    NextSignal finished(dialog.data(), &QDialog::finished);
+    const std::optional<int> result = co_await finished;
+    if (!dialog)
+        co_return std::nullopt;
+    dialog->deleteLater();
+    if (result != QDialog::Accepted)
+        co_return std::nullopt;
+    co_return dialog->takePassword();
+}
+
+} // namespace deduvere
