@@ -68,10 +68,10 @@ ProtectBackupDialog::ProtectBackupDialog(QWidget* parent)
     password_ = passwordField(u"Password"_s, u"backup-password"_s, this);
     confirmation_ = passwordField(u"Conferma password"_s, u"backup-password-confirmation"_s, this);
     column->addWidget(password_);
-    column->addWidget(confirmation_);
     strength_ = new QLabel(this);
     strength_->setObjectName(u"password-strength"_s);
     column->addWidget(strength_);
+    column->addWidget(confirmation_);
     show_ = showPasswordToggle({password_, confirmation_}, this);
     column->addWidget(show_);
     connect(password_->edit(), &QLineEdit::textChanged, this, &ProtectBackupDialog::refreshStrength);

@@ -1,9 +1,11 @@
 #include "screens/athlete_card_view.h"
 #include "screens/athlete_form_page.h"
 #include "screens/athlete_sheet_picker.h"
+#include "screens/backup_password_dialog.h"
 #include "screens/home_athlete_grid.h"
 #include "screens/home_screen.h"
 #include "screens/organization_dialog.h"
+#include "screens/protect_backup_dialog.h"
 #include "screens/technician_dialog.h"
 #include "support/accessibility_on.h"
 #include "support/await_task.h"
@@ -164,6 +166,10 @@ TEST(AccessibilityTreeTest, EveryControlOfEveryScreenAndDialogHasAName) {
         {"editor, Mentale, rail", [&] { return editorSection(3, 1280); }},
         {"editor, Piano, bottom bar", [&] { return editorSection(4, 800); }},
         {"technician dialog", [&] { return inWindow(new TechnicianDialog, 400); }},
+        {"backup protection dialog", [&] { return inWindow(new ProtectBackupDialog, 460); }},
+        {"backup password dialog", [&] {
+             return inWindow(new BackupPasswordDialog(QStringLiteral("Password errata o backup danneggiato")), 400);
+         }},
         {"organization dialog", [&] {
              organizationAsks.push_back(OrganizationDialog::ask(nullptr, QStringLiteral("Arcieri")));
              return dialog("organization-dialog");
