@@ -271,6 +271,8 @@ TEST_F(HomeScreenTest, BackupActionsReportTheirOutcome) {
     const QString backup = QDir::current().absoluteFilePath(QStringLiteral("backup.zav"));
     dialogs.savePathAnswers = {backup};
     exportButton->click();
+    buttonWithText(waitForTopLevel(QStringLiteral("protect-backup-dialog")), QStringLiteral("Esporta senza password"))
+        ->click();
     waitUntil([&] { return transientMessage(&stack) == QStringLiteral("Database esportato"); });
     EXPECT_TRUE(QFile::exists(backup));
     EXPECT_FALSE(home->findChild<QWidget*>(QStringLiteral("backup-progress"))->isVisible());
@@ -290,6 +292,48 @@ TEST_F(HomeScreenTest, BackupActionsReportTheirOutcome) {
     importButton->click();
     waitUntil([&] { return transientMessage(&stack) == QStringLiteral("Database importato"); });
     waitUntil([&] { return home->sheets().size() == 1 && home->sheets().front() != before.front(); });
+    EXPECT_EQ(count("SELECT count(*) FROM athlete_sheets"), QStringLiteral("1"));
+}
+
+TEST_F(HomeScreenTest, APasswordBackupIsWrittenAndReadThroughItsDialogs) {
+    storeTechnician();
+    storeSheet(QStringLiteral("s1"), QStringLiteral("Rossi"), QStringLiteral("2025-03-05"));
+    FakeFileDialogs& dialogs = installFakeFileDialogs();
+    startHome();
+    waitLoaded();
+    const QString backup = QDir::current().absoluteFilePath(QStringLiteral("locked.zav"));
+    const QString password = QStringLiteral("arco-ricurvo-70");
+    auto typeInto = [](QWidget* dialog, const char* field, const QString& text) {
+        auto* edit = dialog->findChild<QLineEdit*>(QString::fromLatin1(field));
+        edit->setText(text);
+    };
+
+    dialogs.savePathAnswers = {backup};
+    home->findChild<QAbstractButton*>(QStringLiteral("export-database-button"))->click();
+    QWidget* protect = waitForTopLevel(QStringLiteral("protect-backup-dialog"));
+    typeInto(protect, "backup-password", password);
+    typeInto(protect, "backup-password-confirmation", password);
+    buttonWithText(protect, QStringLiteral("Esporta"))->click();
+    waitUntil([&] { return transientMessage(&stack) == QStringLiteral("Database esportato"); }, 60000);
+    QFile locked(backup);
+    ASSERT_TRUE(locked.open(QIODevice::ReadOnly));
+    EXPECT_EQ(locked.read(4), QByteArray("\x43\x52\x56\x02", 4));
+
+    // Into an empty database: a wrong password is said in the dialog, which asks again.
+    file.exec(QStringLiteral("DELETE FROM athlete_fields; DELETE FROM athlete_sheets;"));
+    dialogs.openPathAnswers = {backup};
+    home->findChild<QAbstractButton*>(QStringLiteral("import-database-button"))->click();
+    QPointer<QWidget> asked = waitForTopLevel(QStringLiteral("backup-password-dialog"));
+    typeInto(asked, "backup-password", QStringLiteral("arco-ricurvo-71"));
+    buttonWithText(asked, QStringLiteral("Importa"))->click();
+    waitUntil([&] { return asked.isNull(); });
+    QWidget* again = waitForTopLevel(QStringLiteral("backup-password-dialog"));
+    EXPECT_EQ(again->findChild<QLineEdit*>(QStringLiteral("backup-password"))->accessibleDescription(),
+              QStringLiteral("Password errata o backup danneggiato"));
+    EXPECT_EQ(count("SELECT count(*) FROM athlete_sheets"), QStringLiteral("0"));
+    typeInto(again, "backup-password", password);
+    buttonWithText(again, QStringLiteral("Importa"))->click();
+    waitUntil([&] { return transientMessage(&stack) == QStringLiteral("Database importato"); }, 60000);
     EXPECT_EQ(count("SELECT count(*) FROM athlete_sheets"), QStringLiteral("1"));
 }
 
