@@ -3,10 +3,14 @@
 // Usage: backup_bench --phase=export|import [--sheets=N, default 1000; 3000 make a 2 GB file]
 //        backup_bench --phase=zeros [--megabytes=N, default 100]: imports a payload that is
 //        mostly an ignored member of N MB of zeros, for the memory a reader needs for it.
+//        --password: export and import lock the file with a password (scrypt at the default
+//        cost, then AES-256-GCM chunks); the time includes the key derivation.
+//        backup_bench --phase=kdf: the key derivation alone, five times.
 // One phase per process, so that each peak RSS is its own.
 
 #include "bench_support.h"
 #include "database/app_database.h"
+#include "services/backup_key.h"
 #include "services/database_backup_service.h"
 #include "services/zav_backup_codec.h"
 #include "sheet_generator.h"
@@ -69,6 +73,21 @@ int main(int argc, char** argv) {
     QDir::setCurrent(folder);
     DatabaseBackupService service;
     const auto minutes = std::chrono::minutes(30);
+    const bool locked = arguments.contains(u"--password"_s);
+    const SecretBytes password = SecretBytes::fromText(u"arco-ricurvo-70-metri"_s);
+
+    if (arguments.contains(u"--phase=kdf"_s)) {
+        for (int run = 0; run < 5; ++run) {
+            QElapsedTimer timer;
+            timer.start();
+            const std::optional<SecretBytes> key = deriveBackupKey(password, QByteArray(16, 'x'), defaultKdfParameters);
+            std::printf("kdf: scrypt N = 2^%d, r = %u, p = %u: %.3f s%s\n", defaultKdfParameters.log2N,
+                        defaultKdfParameters.r, defaultKdfParameters.p, static_cast<double>(timer.nsecsElapsed()) / 1e9,
+                        key ? "" : " (refused)");
+        }
+        std::printf("kdf: peak RSS %.0f MiB\n", peakResidentMiB());
+        return 0;
+    }
 
     if (arguments.contains(u"--phase=zeros"_s)) {
         // Written piece by piece, so that this process holds no more than the reader needs.
@@ -108,9 +127,12 @@ int main(int argc, char** argv) {
                          option(u"sheets"_s, 1000), photoBytes);
         QElapsedTimer timer;
         timer.start();
-        test::awaitTask(service.writeBackupFile(backupPath), minutes);
+        if (locked)
+            test::awaitTask(service.writeProtectedBackupFile(backupPath, password), minutes);
+        else
+            test::awaitTask(service.writeBackupFile(backupPath), minutes);
         const double seconds = static_cast<double>(timer.nsecsElapsed()) / 1e9;
-        report("export", fileSize(backupPath), seconds, opensslSeconds(backupPath));
+        report(locked ? "export with password" : "export", fileSize(backupPath), seconds, opensslSeconds(backupPath));
         return 0;
     }
 
@@ -120,9 +142,10 @@ int main(int argc, char** argv) {
     test::awaitTask(database->execute(QStringLiteral("VACUUM")), minutes);
     QElapsedTimer timer;
     timer.start();
-    const int added = test::awaitTask(service.importBackupFile(backupPath), minutes);
+    const int added = locked ? test::awaitTask(service.importProtectedBackupFile(backupPath, password), minutes)
+                             : test::awaitTask(service.importBackupFile(backupPath), minutes);
     const double seconds = static_cast<double>(timer.nsecsElapsed()) / 1e9;
     std::printf("import added %d sheets\n", added);
-    report("import", fileSize(backupPath), seconds, opensslSeconds(backupPath));
+    report(locked ? "import with password" : "import", fileSize(backupPath), seconds, opensslSeconds(backupPath));
     return 0;
 }
