@@ -134,32 +134,31 @@ void ChunkCipher::open(const char* record, qsizetype size, quint32 index, bool l
 ProtectedStreamEncryptor::ProtectedStreamEncryptor(const ProtectedBackupKey& key)
     : cipher_(key) {}
 
+// A chunk is sealed only once a byte follows it, so that the last chunk is known to be last.
 void ProtectedStreamEncryptor::add(QByteArrayView piece, QByteArray& out) {
     qsizetype used = 0;
-    // Whole chunks straight from the piece; a chunk is sealed only once a byte follows it, so
-    // that the last chunk is known to be last.
-    if (pending_.isEmpty()) {
-        while (piece.size() - used > chunkSize) {
-            const qsizetype at = out.size();
-            out.resize(at + recordSize);
-            cipher_.seal(piece.data() + used, chunkSize, index_++, false, out.data() + at);
-            used += chunkSize;
-        }
+    if (!pending_.isEmpty()) {
+        used = std::min(chunkSize - pending_.size(), piece.size());
+        pending_.append(piece.first(used));
+        if (used == piece.size())
+            return;
+        seal(pending_, false, out);
     }
-    pending_.append(piece.sliced(used));
-    while (pending_.size() > chunkSize)
-        sealFront(chunkSize, false, out);
+    // Whole chunks straight from the piece, without copying them first.
+    for (; piece.size() - used > chunkSize; used += chunkSize)
+        seal(piece.sliced(used, chunkSize), false, out);
+    pending_ = piece.sliced(used).toByteArray();
 }
 
 void ProtectedStreamEncryptor::finish(QByteArray& out) {
-    sealFront(pending_.size(), true, out);
+    seal(pending_, true, out);
+    pending_.clear();
 }
 
-void ProtectedStreamEncryptor::sealFront(qsizetype size, bool last, QByteArray& out) {
+void ProtectedStreamEncryptor::seal(QByteArrayView chunk, bool last, QByteArray& out) {
     const qsizetype at = out.size();
-    out.resize(at + size + tagSize);
-    cipher_.seal(pending_.constData(), size, index_++, last, out.data() + at);
-    pending_.remove(0, size);
+    out.resize(at + chunk.size() + tagSize);
+    cipher_.seal(chunk.data(), chunk.size(), index_++, last, out.data() + at);
 }
 
 ProtectedStreamDecryptor::ProtectedStreamDecryptor(const ProtectedBackupKey& key, qint64 bodySize)

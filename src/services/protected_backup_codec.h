@@ -83,7 +83,7 @@ public:
     void finish(QByteArray& out);
 
 private:
-    void sealFront(qsizetype size, bool last, QByteArray& out);
+    void seal(QByteArrayView chunk, bool last, QByteArray& out);
 
     ChunkCipher cipher_;
     QByteArray pending_;

@@ -118,6 +118,21 @@ TEST(ProtectedCodecTest, FilesAgreeWithPythonBothWays) {
     }
 }
 
+TEST(ProtectedCodecTest, APayloadInPiecesOfAnySizeGivesTheSameFile) {
+    const QByteArray payload = samplePayload(5 * 65536 + 1234);
+    const ProtectedBackupKey key = ProtectedBackupKey::create(SecretBytes::fromText(password), testKdf);
+    const QByteArray whole = sealPayload(payload, key);
+    for (const qsizetype pieceSize : {1, 7, 65535, 65536, 65537, 3 * 65536, 1 << 20}) {
+        SCOPED_TRACE(pieceSize);
+        ProtectedStreamEncryptor encryptor(key);
+        QByteArray file = key.header();
+        for (qsizetype at = 0; at < payload.size(); at += pieceSize)
+            encryptor.add(QByteArrayView(payload).sliced(at, std::min(pieceSize, payload.size() - at)), file);
+        encryptor.finish(file);
+        EXPECT_EQ(file, whole);
+    }
+}
+
 TEST(ProtectedCodecTest, EveryFileIsNew) {
     const QByteArray payload = samplePayload(100);
     const QByteArray first =
