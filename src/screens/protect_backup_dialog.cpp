@@ -72,8 +72,7 @@ ProtectBackupDialog::ProtectBackupDialog(QWidget* parent)
     strength_->setObjectName(u"password-strength"_s);
     column->addWidget(strength_);
     column->addWidget(confirmation_);
-    show_ = showPasswordToggle({password_, confirmation_}, this);
-    column->addWidget(show_);
+    column->addWidget(showPasswordToggle({password_, confirmation_}, this));
     connect(password_->edit(), &QLineEdit::textChanged, this, &ProtectBackupDialog::refreshStrength);
     connect(password_->edit(), &QLineEdit::returnPressed, this, &ProtectBackupDialog::tryExport);
     connect(confirmation_->edit(), &QLineEdit::returnPressed, this, &ProtectBackupDialog::tryExport);

@@ -5,7 +5,6 @@
 #include <QCoro/QCoroTask>
 #include <QDialog>
 
-class QCheckBox;
 class QLabel;
 
 namespace deduvere {
@@ -34,7 +33,6 @@ private:
 
     TextField* password_;
     TextField* confirmation_;
-    QCheckBox* show_;
     QLabel* strength_;
     bool withPassword_ = false;
 };
