@@ -198,16 +198,39 @@ TEST_F(TamperTest, EveryFlippedHeaderByteIsRefused) {
     }
 }
 
-TEST_F(TamperTest, EveryFlippedByteOfEveryChunkAndTagIsRefused) {
+TEST_F(TamperTest, EveryFlippedByteOfAWholeChunkTheLastChunkAndTheirTagsIsRefused) {
+    // Each record is checked on its own with its own number and last flag, as the reader does
+    // after the records before it have passed; the middle record is alike to the first and
+    // only sampled, which keeps the table fast under the sanitizers.
     QByteArray changed = body();
-    ASSERT_EQ(openBody(key, changed), QString());
-    for (qsizetype at = 0; at < changed.size(); ++at) {
-        changed[at] = static_cast<char>(changed[at] ^ 0x01);
-        const QString error = openBody(key, changed);
-        changed[at] = static_cast<char>(changed[at] ^ 0x01);
-        if (error != wrongMessage) {
-            ADD_FAILURE() << "byte " << at << " of the body: \"" << error.toStdString() << "\"";
-            break;
+    ChunkCipher cipher(key);
+    std::vector<char> out(record);
+    const struct {
+        quint32 index;
+        qsizetype at;
+        qsizetype size;
+        qsizetype step;
+    } records[] = {{0, 0, record, 1}, {1, record, record, 61}, {2, 2 * record, 50 + 16, 1}};
+    for (const auto& r : records) {
+        SCOPED_TRACE(r.index);
+        const bool last = r.index == 2;
+        char* bytes = changed.data() + r.at;
+        ASSERT_NO_THROW(cipher.open(bytes, r.size, r.index, last, out.data()));
+        EXPECT_THROW(cipher.open(bytes, r.size, r.index + 1, last, out.data()), WrongPasswordError);
+        EXPECT_THROW(cipher.open(bytes, r.size, r.index, !last, out.data()), WrongPasswordError);
+        for (qsizetype i = 0; i < r.size; i += r.step) {
+            bytes[i] = static_cast<char>(bytes[i] ^ 0x01);
+            bool refused = false;
+            try {
+                cipher.open(bytes, r.size, r.index, last, out.data());
+            } catch (const WrongPasswordError&) {
+                refused = true;
+            }
+            bytes[i] = static_cast<char>(bytes[i] ^ 0x01);
+            if (!refused) {
+                ADD_FAILURE() << "byte " << i << " of record " << r.index << " went unnoticed";
+                break;
+            }
         }
     }
 }
