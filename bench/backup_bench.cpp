@@ -80,10 +80,11 @@ int main(int argc, char** argv) {
         for (int run = 0; run < 5; ++run) {
             QElapsedTimer timer;
             timer.start();
-            const std::optional<SecretBytes> key = deriveBackupKey(password, QByteArray(16, 'x'), defaultKdfParameters);
+            const std::optional<SecretBytes> key =
+                deriveBackupKey(password, QByteArray(16, 'x'), defaultKdfParameters);
             std::printf("kdf: scrypt N = 2^%d, r = %u, p = %u: %.3f s%s\n", defaultKdfParameters.log2N,
-                        defaultKdfParameters.r, defaultKdfParameters.p, static_cast<double>(timer.nsecsElapsed()) / 1e9,
-                        key ? "" : " (refused)");
+                        defaultKdfParameters.r, defaultKdfParameters.p,
+                        static_cast<double>(timer.nsecsElapsed()) / 1e9, key ? "" : " (refused)");
         }
         std::printf("kdf: peak RSS %.0f MiB\n", peakResidentMiB());
         return 0;
@@ -105,7 +106,8 @@ int main(int argc, char** argv) {
         QByteArray zeros;
         for (int i = 0; i < (1 << 19); ++i)
             zeros.append(",0");
-        for (qint64 written = 0; written < qint64(option(u"megabytes"_s, 100)) * 1000000; written += zeros.size())
+        for (qint64 written = 0; written < qint64(option(u"megabytes"_s, 100)) * 1000000;
+             written += zeros.size())
             put(zeros);
         put(R"(],"athlete_sheets":[],"athlete_fields":[],"settings":[]})");
         out.write(encryptor.tag());
@@ -116,8 +118,8 @@ int main(int argc, char** argv) {
         timer.start();
         test::awaitTask(service.importBackupFile(zerosPath), minutes);
         std::printf("zeros: file %.0f MB, %.2f s; peak RSS %.0f MiB (%.0f MiB before the import)\n",
-                    static_cast<double>(fileSize(zerosPath)) / 1e6, static_cast<double>(timer.nsecsElapsed()) / 1e9,
-                    peakResidentMiB(), before);
+                    static_cast<double>(fileSize(zerosPath)) / 1e6,
+                    static_cast<double>(timer.nsecsElapsed()) / 1e9, peakResidentMiB(), before);
         return 0;
     }
 
@@ -132,7 +134,8 @@ int main(int argc, char** argv) {
         else
             test::awaitTask(service.writeBackupFile(backupPath), minutes);
         const double seconds = static_cast<double>(timer.nsecsElapsed()) / 1e9;
-        report(locked ? "export with password" : "export", fileSize(backupPath), seconds, opensslSeconds(backupPath));
+        report(locked ? "export with password" : "export", fileSize(backupPath), seconds,
+               opensslSeconds(backupPath));
         return 0;
     }
 
@@ -142,10 +145,12 @@ int main(int argc, char** argv) {
     test::awaitTask(database->execute(QStringLiteral("VACUUM")), minutes);
     QElapsedTimer timer;
     timer.start();
-    const int added = locked ? test::awaitTask(service.importProtectedBackupFile(backupPath, password), minutes)
-                             : test::awaitTask(service.importBackupFile(backupPath), minutes);
+    const int added = locked
+                          ? test::awaitTask(service.importProtectedBackupFile(backupPath, password), minutes)
+                          : test::awaitTask(service.importBackupFile(backupPath), minutes);
     const double seconds = static_cast<double>(timer.nsecsElapsed()) / 1e9;
     std::printf("import added %d sheets\n", added);
-    report(locked ? "import with password" : "import", fileSize(backupPath), seconds, opensslSeconds(backupPath));
+    report(locked ? "import with password" : "import", fileSize(backupPath), seconds,
+           opensslSeconds(backupPath));
     return 0;
 }
