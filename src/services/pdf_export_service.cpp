@@ -10,6 +10,7 @@
 
 #include <QFile>
 #include <QFontDatabase>
+#include <QThreadPool>
 
 using namespace Qt::StringLiterals;
 
@@ -25,6 +26,21 @@ QString registeredFamily(const QString& resource) {
     const QStringList families = QFontDatabase::applicationFontFamilies(id);
     return families.isEmpty() ? QFontDatabase::systemFont(QFontDatabase::GeneralFont).family()
                               : families.front();
+}
+
+// Every report is built on one thread, kept for the program's life: Qt loads fonts and caches their
+// shaping per thread, which on a new thread costs about half a report again.
+class ReportThread : public QThreadPool {
+public:
+    ReportThread() {
+        setMaxThreadCount(1);
+        setExpiryTimeout(-1);
+    }
+};
+
+QThreadPool& reportThread() {
+    static ReportThread thread;
+    return thread;
 }
 
 } // namespace
@@ -64,7 +80,7 @@ QCoro::Task<QByteArray> PdfExportService::build(AthleteSheet& sheet, std::option
         pdf::addWorkPlanPage(document, theme, copy);
         *pdf = pdf::renderReport(theme, document);
     };
-    co_await runOffThread(std::move(work));
+    co_await runOffThread(reportThread(), std::move(work));
     co_return std::move(*pdf);
 }
 
