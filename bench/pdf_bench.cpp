@@ -9,9 +9,11 @@
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QPainter>
 #include <QPdfWriter>
 #include <benchmark/benchmark.h>
+#include <thread>
 
 using namespace deduvere;
 using namespace deduvere::bench;
@@ -105,6 +107,30 @@ void BM_BuildReport(benchmark::State& state) {
     buildReport(state, fullSheet());
 }
 BENCHMARK(BM_BuildReport)->Unit(benchmark::kMillisecond)->Iterations(30);
+
+// The same report laid out on a thread that has built none (Qt loads and caches fonts per
+// thread): what a report cost after half a minute idle while reports ran on the shared pool,
+// whose threads end after 30 s.
+void BM_BuildReportOnNewThread(benchmark::State& state) {
+    const AthleteSheet sheet = fullSheet();
+    QFile asset(QStringLiteral(":/assets/icons/image.png"));
+    asset.open(QIODevice::ReadOnly);
+    const QByteArray assetBytes = asset.readAll();
+    const pdf::Fonts fonts = reportFonts();
+    std::vector<double> samples;
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        std::thread worker([&] {
+            AthleteSheet copy = sheet;
+            benchmark::DoNotOptimize(renderSheetReport(copy, assetBytes, std::nullopt, fonts));
+        });
+        worker.join();
+        samples.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+    }
+    state.counters["median_ms"] = percentile(samples, 0.5);
+}
+BENCHMARK(BM_BuildReportOnNewThread)->Unit(benchmark::kMillisecond)->Iterations(30);
 
 void BM_PlainLinesFloor(benchmark::State& state) {
     plainLines(state, fullSheet());

@@ -53,6 +53,23 @@ pdf::Fonts reportFonts() {
     return fonts;
 }
 
+QByteArray renderSheetReport(AthleteSheet& sheet, const QByteArray& assetBytes,
+                             std::optional<QByteArray> logoBytes, const pdf::Fonts& fonts) {
+    const pdf::PdfDocumentTheme theme({.assetImageBytes = assetBytes,
+                                       .boldFont = fonts.boldFamily,
+                                       .footerNote = sheet.f(sheetkeys::footerNote),
+                                       .logoBytes = std::move(logoBytes),
+                                       .regularFont = fonts.regularFamily,
+                                       .seasonText = sheet.f(sheetkeys::stagione),
+                                       .sheetDateText = sheet.f(sheetkeys::dataScheda),
+                                       .fallbackFonts = fonts.fallbackFamilies});
+    std::vector<pdf::Flow> document;
+    pdf::addProfilePage(document, theme, sheet);
+    pdf::addAssessmentPages(document, theme, sheet);
+    pdf::addWorkPlanPage(document, theme, sheet);
+    return pdf::renderReport(theme, document);
+}
+
 QCoro::Task<QByteArray> PdfExportService::build(AthleteSheet& sheet, std::optional<QByteArray> logoBytes) {
     QFile asset(u":/assets/icons/image.png"_s);
     if (!asset.open(QIODevice::ReadOnly))
@@ -66,19 +83,7 @@ QCoro::Task<QByteArray> PdfExportService::build(AthleteSheet& sheet, std::option
     auto pdf = std::make_shared<QByteArray>();
     std::function<void()> work = [pdf, fonts, copy = sheet, assetBytes = std::move(assetBytes),
                                   logo = std::move(logoBytes)]() mutable {
-        const pdf::PdfDocumentTheme theme({.assetImageBytes = assetBytes,
-                                           .boldFont = fonts.boldFamily,
-                                           .footerNote = copy.f(sheetkeys::footerNote),
-                                           .logoBytes = std::move(logo),
-                                           .regularFont = fonts.regularFamily,
-                                           .seasonText = copy.f(sheetkeys::stagione),
-                                           .sheetDateText = copy.f(sheetkeys::dataScheda),
-                                           .fallbackFonts = fonts.fallbackFamilies});
-        std::vector<pdf::Flow> document;
-        pdf::addProfilePage(document, theme, copy);
-        pdf::addAssessmentPages(document, theme, copy);
-        pdf::addWorkPlanPage(document, theme, copy);
-        *pdf = pdf::renderReport(theme, document);
+        *pdf = renderSheetReport(copy, assetBytes, std::move(logo), fonts);
     };
     co_await runOffThread(reportThread(), std::move(work));
     co_return std::move(*pdf);
