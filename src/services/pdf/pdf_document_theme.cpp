@@ -13,15 +13,25 @@ const TextStyle footerStyle{.size = 7, .color = grey};
 constexpr double watermarkSize = 14;
 const QString watermarkWord = u"DEDUVERE"_s;
 
+// Scaled for the band of a one-line footer, so that the PDF holds it once for all pages. Every
+// report carries the same picture: the last one decoded is kept.
+QImage footerPictureOf(const QByteArray& bytes) {
+    thread_local QByteArray decodedFrom;
+    thread_local QImage decoded;
+    if (decoded.isNull() || bytes != decodedFrom) {
+        decoded = imageForPdf(bytes, QSizeF(a4Portrait.width() - pageMargins.left() - pageMargins.right(),
+                                            lineHeight(7) + pageMargins.bottom()));
+        decodedFrom = bytes;
+    }
+    return decoded;
+}
+
 } // namespace
 
 PdfDocumentTheme::PdfDocumentTheme(Inputs inputs)
     : inputs_(std::move(inputs))
     , fonts_{inputs_.regularFont, inputs_.boldFont, inputs_.fallbackFonts}
-    // Decoded once for the band of a one-line footer, so that the PDF holds it once for all pages.
-    , footerPicture_(imageForPdf(inputs_.assetImageBytes,
-                                 QSizeF(a4Portrait.width() - pageMargins.left() - pageMargins.right(),
-                                        lineHeight(7) + pageMargins.bottom())))
+    , footerPicture_(footerPictureOf(inputs_.assetImageBytes))
     , footerLeft_(text(footerText(), footerStyle)) {
     const QFontMetricsF metrics(fonts_.font(watermarkSize, true));
     watermarkOrigin_ =
