@@ -29,7 +29,7 @@ QString registeredFamily(const QString& resource) {
 }
 
 // Every report is built on one thread, kept for the program's life: Qt loads fonts and caches their
-// shaping per thread, which on a new thread costs about half a report again.
+// shaping per thread, which on a new thread costs about a quarter of a report again.
 class ReportThread : public QThreadPool {
 public:
     ReportThread() {
