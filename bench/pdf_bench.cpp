@@ -9,9 +9,11 @@
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QPainter>
 #include <QPdfWriter>
 #include <benchmark/benchmark.h>
+#include <thread>
 
 using namespace deduvere;
 using namespace deduvere::bench;
@@ -59,14 +61,18 @@ QStringList textsOf(const AthleteSheet& sheet) {
 
 void buildReport(benchmark::State& state, AthleteSheet sheet) {
     std::vector<double> samples;
+    std::vector<double> cpu;
     qsizetype bytes = 0;
     for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();
+        const double cpuStart = processCpuMs();
         bytes = test::awaitTask(PdfExportService().build(sheet, std::nullopt)).size();
         samples.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+        cpu.push_back(processCpuMs() - cpuStart);
     }
     state.counters["median_ms"] = percentile(samples, 0.5);
+    state.counters["cpu_median_ms"] = percentile(cpu, 0.5);
     state.counters["file_KB"] = static_cast<double>(bytes) / 1024.0;
 }
 
@@ -75,9 +81,11 @@ void plainLines(benchmark::State& state, const AthleteSheet& sheet) {
     const QStringList texts = textsOf(sheet);
     const pdf::Fonts fonts = reportFonts();
     std::vector<double> samples;
+    std::vector<double> cpu;
     for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();
+        const double cpuStart = processCpuMs();
         QBuffer buffer;
         buffer.open(QIODevice::WriteOnly);
         QPdfWriter writer(&buffer);
@@ -97,14 +105,44 @@ void plainLines(benchmark::State& state, const AthleteSheet& sheet) {
         }
         painter.end();
         samples.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+        cpu.push_back(processCpuMs() - cpuStart);
     }
     state.counters["median_ms"] = percentile(samples, 0.5);
+    state.counters["cpu_median_ms"] = percentile(cpu, 0.5);
 }
 
 void BM_BuildReport(benchmark::State& state) {
     buildReport(state, fullSheet());
 }
 BENCHMARK(BM_BuildReport)->Unit(benchmark::kMillisecond)->Iterations(30);
+
+// The same report laid out on a thread that has built none (Qt loads and caches fonts per
+// thread): what a report cost after half a minute idle while reports ran on the shared pool,
+// whose threads end after 30 s.
+void BM_BuildReportOnNewThread(benchmark::State& state) {
+    const AthleteSheet sheet = fullSheet();
+    QFile asset(QStringLiteral(":/assets/icons/image.png"));
+    asset.open(QIODevice::ReadOnly);
+    const QByteArray assetBytes = asset.readAll();
+    const pdf::Fonts fonts = reportFonts();
+    std::vector<double> samples;
+    std::vector<double> cpu;
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        const double cpuStart = processCpuMs();
+        std::thread worker([&] {
+            AthleteSheet copy = sheet;
+            benchmark::DoNotOptimize(renderSheetReport(copy, assetBytes, std::nullopt, fonts));
+        });
+        worker.join();
+        samples.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+        cpu.push_back(processCpuMs() - cpuStart);
+    }
+    state.counters["median_ms"] = percentile(samples, 0.5);
+    state.counters["cpu_median_ms"] = percentile(cpu, 0.5);
+}
+BENCHMARK(BM_BuildReportOnNewThread)->Unit(benchmark::kMillisecond)->Iterations(30);
 
 void BM_PlainLinesFloor(benchmark::State& state) {
     plainLines(state, fullSheet());

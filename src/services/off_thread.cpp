@@ -34,14 +34,15 @@ QObject& callerContext() {
 // the work has started, so nothing can end unseen in between.
 class OffThreadAwaiter {
 public:
-    explicit OffThreadAwaiter(std::function<void()> work)
-        : state_(std::make_shared<State>(std::move(work))) {}
+    OffThreadAwaiter(QThreadPool& pool, std::function<void()> work)
+        : pool_(pool)
+        , state_(std::make_shared<State>(std::move(work))) {}
 
     bool await_ready() const noexcept { return false; }
 
     void await_suspend(std::coroutine_handle<> caller) {
         QObject* context = &callerContext();
-        pool().start([state = state_, context, caller] {
+        pool_.start([state = state_, context, caller] {
             try {
                 state->work();
             } catch (...) {
@@ -64,14 +65,19 @@ private:
         std::function<void()> work;
         std::exception_ptr error;
     };
+    QThreadPool& pool_;
     std::shared_ptr<State> state_;
 };
 
 } // namespace
 
-QCoro::Task<void> runOffThread(std::function<void()> work) {
-    OffThreadAwaiter awaiter(std::move(work));
+QCoro::Task<void> runOffThread(QThreadPool& pool, std::function<void()> work) {
+    OffThreadAwaiter awaiter(pool, std::move(work));
     co_await awaiter;
+}
+
+QCoro::Task<void> runOffThread(std::function<void()> work) {
+    return runOffThread(pool(), std::move(work));
 }
 
 } // namespace deduvere

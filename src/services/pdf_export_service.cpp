@@ -10,6 +10,7 @@
 
 #include <QFile>
 #include <QFontDatabase>
+#include <QThreadPool>
 
 using namespace Qt::StringLiterals;
 
@@ -27,6 +28,21 @@ QString registeredFamily(const QString& resource) {
                               : families.front();
 }
 
+// Every report is built on one thread, kept for the program's life: Qt loads fonts and caches their
+// shaping per thread, which on a new thread costs about a quarter of a report again.
+class ReportThread : public QThreadPool {
+public:
+    ReportThread() {
+        setMaxThreadCount(1);
+        setExpiryTimeout(-1);
+    }
+};
+
+QThreadPool& reportThread() {
+    static ReportThread thread;
+    return thread;
+}
+
 } // namespace
 
 pdf::Fonts reportFonts() {
@@ -35,6 +51,23 @@ pdf::Fonts reportFonts() {
                                   registeredFamily(u":/fonts/NotoSans-Bold.ttf"_s),
                                   pdf::notoFallbackFamilies()};
     return fonts;
+}
+
+QByteArray renderSheetReport(AthleteSheet& sheet, const QByteArray& assetBytes,
+                             std::optional<QByteArray> logoBytes, const pdf::Fonts& fonts) {
+    const pdf::PdfDocumentTheme theme({.assetImageBytes = assetBytes,
+                                       .boldFont = fonts.boldFamily,
+                                       .footerNote = sheet.f(sheetkeys::footerNote),
+                                       .logoBytes = std::move(logoBytes),
+                                       .regularFont = fonts.regularFamily,
+                                       .seasonText = sheet.f(sheetkeys::stagione),
+                                       .sheetDateText = sheet.f(sheetkeys::dataScheda),
+                                       .fallbackFonts = fonts.fallbackFamilies});
+    std::vector<pdf::Flow> document;
+    pdf::addProfilePage(document, theme, sheet);
+    pdf::addAssessmentPages(document, theme, sheet);
+    pdf::addWorkPlanPage(document, theme, sheet);
+    return pdf::renderReport(theme, document);
 }
 
 QCoro::Task<QByteArray> PdfExportService::build(AthleteSheet& sheet, std::optional<QByteArray> logoBytes) {
@@ -50,21 +83,9 @@ QCoro::Task<QByteArray> PdfExportService::build(AthleteSheet& sheet, std::option
     auto pdf = std::make_shared<QByteArray>();
     std::function<void()> work = [pdf, fonts, copy = sheet, assetBytes = std::move(assetBytes),
                                   logo = std::move(logoBytes)]() mutable {
-        const pdf::PdfDocumentTheme theme({.assetImageBytes = assetBytes,
-                                           .boldFont = fonts.boldFamily,
-                                           .footerNote = copy.f(sheetkeys::footerNote),
-                                           .logoBytes = std::move(logo),
-                                           .regularFont = fonts.regularFamily,
-                                           .seasonText = copy.f(sheetkeys::stagione),
-                                           .sheetDateText = copy.f(sheetkeys::dataScheda),
-                                           .fallbackFonts = fonts.fallbackFamilies});
-        std::vector<pdf::Flow> document;
-        pdf::addProfilePage(document, theme, copy);
-        pdf::addAssessmentPages(document, theme, copy);
-        pdf::addWorkPlanPage(document, theme, copy);
-        *pdf = pdf::renderReport(theme, document);
+        *pdf = renderSheetReport(copy, assetBytes, std::move(logo), fonts);
     };
-    co_await runOffThread(std::move(work));
+    co_await runOffThread(reportThread(), std::move(work));
     co_return std::move(*pdf);
 }
 

@@ -20,4 +20,8 @@ public:
 // in for a missing one.
 pdf::Fonts reportFonts();
 
+// The report's bytes, laid out and written on the calling thread; what build runs on its worker.
+QByteArray renderSheetReport(AthleteSheet& sheet, const QByteArray& assetBytes,
+                             std::optional<QByteArray> logoBytes, const pdf::Fonts& fonts);
+
 } // namespace deduvere

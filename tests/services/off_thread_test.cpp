@@ -4,6 +4,7 @@
 
 #include <QRandomGenerator>
 #include <QThread>
+#include <QThreadPool>
 #include <atomic>
 #include <chrono>
 #include <gtest/gtest.h>
@@ -76,6 +77,30 @@ TEST(OffThreadTest, RunsOffTheCallingThreadAndCompletesOnIt) {
     EXPECT_EQ(awaitTask(call()), caller);
     EXPECT_NE(worker, nullptr);
     EXPECT_NE(worker, caller);
+}
+
+// A pool of one thread that never expires runs every work on the same thread, and the work runs
+// in that pool, not in the shared one.
+TEST(OffThreadTest, WorkGivenAPoolRunsOnItsThread) {
+    QThreadPool own;
+    own.setMaxThreadCount(1);
+    own.setExpiryTimeout(-1);
+    QThread* caller = QThread::currentThread();
+    std::vector<QThread*> workers;
+    std::vector<int> active;
+    auto call = [&]() -> QCoro::Task<void> {
+        for (int i = 0; i < 3; ++i)
+            co_await runOffThread(own, [&] {
+                workers.push_back(QThread::currentThread());
+                active.push_back(own.activeThreadCount());
+            });
+    };
+    awaitTask(call());
+    ASSERT_EQ(workers.size(), 3u);
+    EXPECT_NE(workers[0], caller);
+    EXPECT_EQ(workers[1], workers[0]);
+    EXPECT_EQ(workers[2], workers[0]);
+    EXPECT_EQ(active, std::vector<int>(3, 1));
 }
 
 TEST(OffThreadTest, WhatTheWorkThrowsReachesTheCaller) {

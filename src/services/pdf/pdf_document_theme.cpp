@@ -1,18 +1,42 @@
 #include "services/pdf/pdf_document_theme.h"
 
+#include <QFontMetricsF>
 #include <QImage>
 
 using namespace Qt::StringLiterals;
 
 namespace deduvere::pdf {
 
+namespace {
+
+const TextStyle footerStyle{.size = 7, .color = grey};
+constexpr double watermarkSize = 14;
+const QString watermarkWord = u"DEDUVERE"_s;
+
+// Scaled for the band of a one-line footer, so that the PDF holds it once for all pages. Every
+// report carries the same picture: the last one decoded is kept.
+QImage footerPictureOf(const QByteArray& bytes) {
+    thread_local QByteArray decodedFrom;
+    thread_local QImage decoded;
+    if (decoded.isNull() || bytes != decodedFrom) {
+        decoded = imageForPdf(bytes, QSizeF(a4Portrait.width() - pageMargins.left() - pageMargins.right(),
+                                            lineHeight(7) + pageMargins.bottom()));
+        decodedFrom = bytes;
+    }
+    return decoded;
+}
+
+} // namespace
+
 PdfDocumentTheme::PdfDocumentTheme(Inputs inputs)
     : inputs_(std::move(inputs))
     , fonts_{inputs_.regularFont, inputs_.boldFont, inputs_.fallbackFonts}
-    // Decoded once for the band of a one-line footer, so that the PDF holds it once for all pages.
-    , footerPicture_(imageForPdf(inputs_.assetImageBytes,
-                                 QSizeF(a4Portrait.width() - pageMargins.left() - pageMargins.right(),
-                                        lineHeight(7) + pageMargins.bottom()))) {}
+    , footerPicture_(footerPictureOf(inputs_.assetImageBytes))
+    , footerLeft_(text(footerText(), footerStyle)) {
+    const QFontMetricsF metrics(fonts_.font(watermarkSize, true));
+    watermarkOrigin_ =
+        QPointF(-metrics.horizontalAdvance(watermarkWord) / 2, (metrics.ascent() - metrics.descent()) / 2);
+}
 
 BlockPtr PdfDocumentTheme::header() const {
     // Without a logo, or with bytes that are no image, the 38 x 38 space stays empty.
@@ -41,10 +65,9 @@ QString PdfDocumentTheme::footerText() const {
 }
 
 BlockPtr PdfDocumentTheme::footer(PageInfo page) const {
-    const TextStyle small{.size = 7, .color = grey};
-    TextStyle right = small;
+    TextStyle right = footerStyle;
     right.alignment = Qt::AlignRight;
-    return row({{text(footerText(), small), std::nullopt},
+    return row({{footerLeft_, std::nullopt},
                 {text(u"Pagina %1 / %2"_s.arg(page.number).arg(page.count), right), std::nullopt}});
 }
 
@@ -57,14 +80,11 @@ void PdfDocumentTheme::footerImage(QPainter& painter, const QRectF& footer, cons
 void PdfDocumentTheme::watermark(QPainter& painter, const QSizeF& page) const {
     painter.setOpacity(0.22);
     painter.setPen(navy);
-    painter.setFont(fonts_.font(14, true));
+    painter.setFont(fonts_.font(watermarkSize, true));
     // Centre 14 from the left edge at mid-height, reading from top to bottom.
     painter.translate(14, page.height() / 2);
     painter.rotate(90);
-    const QFontMetricsF metrics(painter.font());
-    const QString word = u"DEDUVERE"_s;
-    painter.drawText(
-        QPointF(-metrics.horizontalAdvance(word) / 2, (metrics.ascent() - metrics.descent()) / 2), word);
+    painter.drawText(watermarkOrigin_, watermarkWord);
 }
 
 Flow documentPage(const PdfDocumentTheme&, const std::function<std::vector<BlockPtr>()>& build) {

@@ -48,6 +48,9 @@ private:
     Inputs inputs_;
     Fonts fonts_;
     QImage footerPicture_;
+    // The same on every page: laid out once.
+    BlockPtr footerLeft_;
+    QPointF watermarkOrigin_;
 };
 
 // One section's flow, framed by the theme.

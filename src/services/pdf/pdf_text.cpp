@@ -34,14 +34,31 @@ QFont makeFont(const QString& family, int pixels, bool bold) {
     return font;
 }
 
-QFont fontOf(const QString& family, double points, bool bold) {
+struct MadeFont {
+    QFont font;
+    double ascent;
+    double descent;
+};
+
+const MadeFont& madeFont(const QString& family, double points, bool bold) {
     // Qt keeps its font engines per thread; a font made once per thread finds its engine at once.
-    thread_local std::map<std::tuple<QString, int, bool>, QFont> made;
+    thread_local std::map<std::tuple<QString, int, bool>, MadeFont> made;
     const auto key = std::tuple{family, qRound(points), bold};
     auto found = made.find(key);
-    if (found == made.end())
-        found = made.emplace(key, makeFont(family, qRound(points), bold)).first;
+    if (found == made.end()) {
+        QFont font = makeFont(family, qRound(points), bold);
+        const QFontMetricsF metrics(font);
+        found = made.emplace(key, MadeFont{font, metrics.ascent(), metrics.descent()}).first;
+    }
     return found->second;
+}
+
+const MadeFont& madeFont(const Fonts& fonts, double points, bool bold) {
+    return madeFont(bold ? fonts.boldFamily : fonts.regularFamily, points, bold);
+}
+
+QFont fontOf(const QString& family, double points, bool bold) {
+    return madeFont(family, points, bold).font;
 }
 
 // Which font of the list (0: the main one) draws each character; remembered per character.
@@ -124,7 +141,7 @@ QList<QTextLayout::FormatRange> fallbackRanges(const QString& text, const Fonts&
 } // namespace
 
 QFont Fonts::font(double points, bool bold) const {
-    return fontOf(bold ? boldFamily : regularFamily, points, bold);
+    return madeFont(*this, points, bold).font;
 }
 
 QStringList notoFallbackFamilies() {
@@ -148,9 +165,9 @@ double lineHeight(double points) {
 
 LaidText::LaidText(const QString& content, const Fonts& fonts, double points, bool bold, double width)
     : points_(points) {
-    const QFont font = fonts.font(points, bold);
-    const QFontMetricsF metrics(font);
-    baseline_ = (lineHeight(points) - metrics.ascent() - metrics.descent()) / 2 + metrics.ascent();
+    const MadeFont& made = madeFont(fonts, points, bold);
+    const QFont& font = made.font;
+    baseline_ = (lineHeight(points) - made.ascent - made.descent) / 2 + made.ascent;
     if (content.isEmpty())
         return;
     QTextOption option(Qt::AlignLeft | Qt::AlignAbsolute);
