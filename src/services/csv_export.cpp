@@ -1,0 +1,86 @@
+#include "services/csv_export.h"
+
+#include "data/assessment_definitions.h"
+#include "data/sheet_vocabulary.h"
+
+#include <QRegularExpression>
+
+using namespace Qt::StringLiterals;
+
+namespace deduvere {
+
+namespace {
+
+const QStringList metricSuffixes{u"Ini"_s, u"Target"_s, u"Data"_s};
+
+// Spreadsheets evaluate a cell starting with one of these as a formula, unless it is a number.
+bool wouldRunAsFormula(const QString& text) {
+    static const QRegularExpression number(u"^[+-]?[0-9]+([.,][0-9]+)?$"_s);
+    static const QString starters = u"=+-@\t\r"_s;
+    return !text.isEmpty() && starters.contains(text.front()) && !number.match(text).hasMatch();
+}
+
+QString csvField(const QString& value) {
+    const QString text = wouldRunAsFormula(value) ? u"'"_s + value : value;
+    if (!text.contains(u';') && !text.contains(u'"') && !text.contains(u'\n') && !text.contains(u'\r'))
+        return text;
+    QString quoted = text;
+    quoted.replace(u"\""_s, u"\"\""_s);
+    return u'"' + quoted + u'"';
+}
+
+QStringList rowOf(const AthleteSheet& sheet) {
+    QStringList row{sheet.id(),
+                    sheet.f(sheetkeys::cognome),
+                    sheet.f(sheetkeys::nome),
+                    isoDateText(sheet.sheetDate().localDate()),
+                    sheet.f(sheetkeys::stagione),
+                    sheet.f(sheetkeys::societa),
+                    sheet.authorName()};
+    for (const AssessmentDefinition& item : allAssessmentDefinitions()) {
+        const AssessmentEntry* entry = sheet.assessments().find(item.id);
+        row << (entry && entry->score != 0 ? QString::number(entry->score) : QString());
+        row << (entry ? entry->priority : QString());
+    }
+    for (int metric = 1; metric <= 4; ++metric)
+        for (const QString& suffix : metricSuffixes)
+            row << sheet.f(sheetkeys::rowKey(u"met"_s, metric, suffix));
+    return row;
+}
+
+void appendLine(QString& text, const QStringList& fields) {
+    for (qsizetype i = 0; i < fields.size(); ++i) {
+        if (i > 0)
+            text += u';';
+        text += csvField(fields[i]);
+    }
+    text += u"\r\n"_s;
+}
+
+} // namespace
+
+QStringList sheetsCsvHeader() {
+    QStringList header{u"id"_s,
+                       sheetkeys::cognome,
+                       sheetkeys::nome,
+                       sheetkeys::dataScheda,
+                       sheetkeys::stagione,
+                       sheetkeys::societa,
+                       u"autore"_s};
+    for (const AssessmentDefinition& item : allAssessmentDefinitions())
+        header << item.id + u"_valore"_s << item.id + u"_priorita"_s;
+    for (int metric = 1; metric <= 4; ++metric)
+        for (const QString& suffix : metricSuffixes)
+            header << sheetkeys::rowKey(u"met"_s, metric, suffix);
+    return header;
+}
+
+QByteArray sheetsCsv(const SheetList& sheets) {
+    QString text;
+    appendLine(text, sheetsCsvHeader());
+    for (const auto& sheet : sheets)
+        appendLine(text, rowOf(*sheet));
+    return "\xEF\xBB\xBF" + text.toUtf8();
+}
+
+} // namespace deduvere
