@@ -4,6 +4,7 @@
 #include "screens/athlete_form_page.h"
 #include "screens/athlete_sheet_picker.h"
 #include "screens/home_athlete_grid.h"
+#include "services/sheet_comparison.h"
 #include "widgets/buttons.h"
 #include "widgets/busy_indicator.h"
 #include "widgets/confirm_dialog.h"
@@ -224,7 +225,8 @@ QCoro::Task<void> HomeScreen::openSheet(std::shared_ptr<AthleteSheet> sheet) {
         if (self)
             self->saveSheet(sheet);
     };
-    auto* page = new AthleteFormPage(sheet, onSave, branding_);
+    auto previousOf = [self](const AthleteSheet& of) { return self ? previousSheet(self->sheets_, of) : nullptr; };
+    auto* page = new AthleteFormPage(sheet, onSave, branding_, previousOf);
     editing_.insert(sheet);
     co_await pages_.push(page);
     if (!self)
