@@ -3,6 +3,7 @@
 #include "data/sheet_vocabulary.h"
 #include "screens/athlete_form_page.h"
 #include "screens/athlete_sheet_picker.h"
+#include "screens/athlete_trend_page.h"
 #include "screens/home_athlete_grid.h"
 #include "services/sheet_comparison.h"
 #include "widgets/buttons.h"
@@ -101,6 +102,7 @@ HomeScreen::HomeScreen(PageStack& pages, ThemeMode themeMode, std::function<void
             .onDeleteSheets = [this](const SheetList& sheets) { deleteSheets(sheets); },
             .onImportDatabase = [this] { importDatabase(); },
             .onExportDatabase = [this] { exportDatabase(); },
+            .onExportCsv = [this] { exportCsv(); },
         },
         body_);
     body_->addWidget(grid_);
@@ -207,7 +209,8 @@ AthleteSheetPicker* HomeScreen::makePicker(const SheetList& group) {
                         pages_.pop();
                         newSheetFor(base);
                     },
-                .onDeleteSheet = [this](const std::shared_ptr<AthleteSheet>& sheet) { deleteSheets({sheet}); }});
+                .onDeleteSheet = [this](const std::shared_ptr<AthleteSheet>& sheet) { deleteSheets({sheet}); },
+                .onShowTrend = [this](const SheetList& sheets) { pages_.push(new AthleteTrendPage(sheets)); }});
 }
 
 QCoro::Task<void> HomeScreen::openAthlete(SheetList group) {
