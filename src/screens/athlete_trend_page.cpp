@@ -65,7 +65,7 @@ QWidget* changesTable(const std::vector<ItemChange>& changes, QWidget* parent) {
     table->verticalHeader()->hide();
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
-    table->setWordWrap(true);
+    table->setWordWrap(false);
     table->setTabKeyNavigation(false);
     for (int row = 0; row < static_cast<int>(changes.size()); ++row) {
         const ItemChange& change = changes[static_cast<size_t>(row)];

@@ -1,6 +1,7 @@
 #include "screens/athlete_card_view.h"
 #include "screens/athlete_form_page.h"
 #include "screens/athlete_sheet_picker.h"
+#include "screens/athlete_trend_page.h"
 #include "screens/home_athlete_grid.h"
 #include "screens/home_screen.h"
 #include "screens/organization_dialog.h"
@@ -97,7 +98,7 @@ SheetList someAthletes() {
 }
 
 HomeGridActions quietActions() {
-    return {[] {}, [](const SheetList&) {}, [](const SheetList&) {}, [] {}, [] {}};
+    return {[] {}, [](const SheetList&) {}, [](const SheetList&) {}, [] {}, [] {}, [] {}};
 }
 
 TEST(AccessibilityTreeTest, EveryControlOfEveryScreenAndDialogHasAName) {
@@ -158,6 +159,7 @@ TEST(AccessibilityTreeTest, EveryControlOfEveryScreenAndDialogHasAName) {
                                                     {[](auto) {}, [] {}, [](auto) {}}),
                              900);
          }},
+        {"trend page", [&] { return inWindow(new AthleteTrendPage({athletes[0], athletes[1]}), 1000); }},
         {"editor, Anagrafica, rail", [&] { return editorSection(0, 1280); }},
         {"editor, Fondamentali, rail", [&] { return editorSection(1, 1280); }},
         {"editor, Esecuzione, bottom bar", [&] { return editorSection(2, 800); }},
