@@ -37,7 +37,7 @@ QColor seriesColour(const ColorScheme& scheme, size_t series) {
     switch (series % 3) {
     case 0: return scheme.primary;
     case 1: return scheme.tertiary;
-    default: return scheme.error;
+    default: return scheme.onSurface;
     }
 }
 

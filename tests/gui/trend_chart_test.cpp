@@ -38,7 +38,7 @@ TEST(TrendChartTest, LinesJoinOnlyNeighbouringValuesOnTheOneToFiveScale) {
     const std::vector<QLineF> first = segmentsIn(recorder.drawing, scheme.primary);
     ASSERT_EQ(first.size(), 1u);
     EXPECT_EQ(segmentsIn(recorder.drawing, scheme.tertiary).size(), 3u);
-    EXPECT_TRUE(segmentsIn(recorder.drawing, scheme.error).empty());
+    EXPECT_TRUE(segmentsIn(recorder.drawing, scheme.onSurface).empty());
     // 3 at the middle of the plot, 5 at its top (40), 1 at its bottom (360 - 36).
     EXPECT_NEAR(first[0].p1().y(), (40 + 324) / 2.0, 0.01);
     EXPECT_NEAR(first[0].p2().y(), 40, 0.01);
