@@ -14,7 +14,9 @@ namespace {
 
 QCoro::Task<void> storeCompare(bool on) {
     try {
-        co_await CompareStore().save(on);
+        CompareStore store;
+        QCoro::Task<void> saving = store.save(on);
+        co_await saving;
     } catch (const std::exception&) {
         // The editor reports no storage error; the switch keeps working for this run.
     }
@@ -26,7 +28,9 @@ QCoro::Task<void> AthleteFormPage::loadComparePreference() {
     QPointer<AthleteFormPage> self = this;
     bool on = false;
     try {
-        on = co_await CompareStore().load();
+        CompareStore store;
+        QCoro::Task<bool> loading = store.load();
+        on = co_await loading;
     } catch (const std::exception&) {
         co_return; // stays off
     }

@@ -16,15 +16,24 @@ int scoreOf(const AthleteSheet& sheet, const QString& id) {
     return entry ? entry->score : 0;
 }
 
-std::vector<const AthleteSheet*> inDateOrder(const SheetList& sheets) {
-    std::vector<const AthleteSheet*> ordered;
+struct Dated {
+    const AthleteSheet* sheet;
+    Timestamp date;
+    QDate day;
+};
+
+// Each sheet's date read once: reading it parses the date text.
+std::vector<Dated> inDateOrder(const SheetList& sheets) {
+    std::vector<Dated> ordered;
     ordered.reserve(sheets.size());
     for (const auto& sheet : sheets)
-        ordered.push_back(sheet.get());
-    std::stable_sort(ordered.begin(), ordered.end(), [](const AthleteSheet* a, const AthleteSheet* b) {
-        if (a->sheetDate() != b->sheetDate())
-            return a->sheetDate() < b->sheetDate();
-        return a->createdAt() < b->createdAt();
+        ordered.push_back({sheet.get(), sheet->sheetDate(), {}});
+    for (Dated& dated : ordered)
+        dated.day = dated.date.localDate();
+    std::stable_sort(ordered.begin(), ordered.end(), [](const Dated& a, const Dated& b) {
+        if (a.date != b.date)
+            return a.date < b.date;
+        return a.sheet->createdAt() < b.sheet->createdAt();
     });
     return ordered;
 }
@@ -40,8 +49,8 @@ const std::array<TrendSection, 3>& trendSections() {
 
 std::vector<TrendPoint> sectionTrend(const SheetList& sheets) {
     std::vector<TrendPoint> points;
-    for (const AthleteSheet* sheet : inDateOrder(sheets)) {
-        TrendPoint point{sheet->sheetDate().localDate(), {}};
+    for (const auto& [sheet, date, day] : inDateOrder(sheets)) {
+        TrendPoint point{day, {}};
         for (size_t section = 0; section < trendSections().size(); ++section) {
             int sum = 0;
             int scored = 0;
@@ -61,28 +70,28 @@ std::vector<TrendPoint> sectionTrend(const SheetList& sheets) {
 }
 
 std::vector<ItemChange> itemChanges(const SheetList& sheets) {
-    const std::vector<const AthleteSheet*> ordered = inDateOrder(sheets);
+    const std::vector<Dated> ordered = inDateOrder(sheets);
     std::vector<ItemChange> changes;
     for (size_t section = 0; section < trendSections().size(); ++section) {
         const auto& items = trendSections()[section].items;
         for (size_t index = 0; index < items.size(); ++index) {
-            const AthleteSheet* first = nullptr;
-            const AthleteSheet* last = nullptr;
-            for (const AthleteSheet* sheet : ordered)
-                if (isScored(scoreOf(*sheet, items[index].id))) {
+            const Dated* first = nullptr;
+            const Dated* last = nullptr;
+            for (const Dated& dated : ordered)
+                if (isScored(scoreOf(*dated.sheet, items[index].id))) {
                     if (!first)
-                        first = sheet;
-                    last = sheet;
+                        first = &dated;
+                    last = &dated;
                 }
             if (!first)
                 continue;
             ItemChange change{section,
                               static_cast<int>(index) + 1,
                               items[index].label,
-                              scoreOf(*first, items[index].id),
-                              first->sheetDate().localDate(),
-                              scoreOf(*last, items[index].id),
-                              last->sheetDate().localDate()};
+                              scoreOf(*first->sheet, items[index].id),
+                              first->day,
+                              scoreOf(*last->sheet, items[index].id),
+                              last->day};
             if (change.change() != 0)
                 changes.push_back(std::move(change));
         }

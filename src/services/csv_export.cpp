@@ -3,7 +3,6 @@
 #include "data/assessment_definitions.h"
 #include "data/sheet_vocabulary.h"
 
-#include <QRegularExpression>
 
 using namespace Qt::StringLiterals;
 
@@ -13,11 +12,28 @@ namespace {
 
 const QStringList metricSuffixes{u"Ini"_s, u"Target"_s, u"Data"_s};
 
+// A sign, digits, and at most one decimal separator followed by digits.
+bool isSignedNumber(const QString& text) {
+    qsizetype i = text.startsWith(u'+') || text.startsWith(u'-') ? 1 : 0;
+    const qsizetype digitsFrom = i;
+    while (i < text.size() && text[i].isDigit() && text[i].unicode() < 128)
+        ++i;
+    if (i == digitsFrom)
+        return false;
+    if (i == text.size())
+        return true;
+    if (text[i] != u'.' && text[i] != u',')
+        return false;
+    const qsizetype fractionFrom = ++i;
+    while (i < text.size() && text[i].isDigit() && text[i].unicode() < 128)
+        ++i;
+    return i > fractionFrom && i == text.size();
+}
+
 // Spreadsheets evaluate a cell starting with one of these as a formula, unless it is a number.
 bool wouldRunAsFormula(const QString& text) {
-    static const QRegularExpression number(u"^[+-]?[0-9]+([.,][0-9]+)?$"_s);
     static const QString starters = u"=+-@\t\r"_s;
-    return !text.isEmpty() && starters.contains(text.front()) && !number.match(text).hasMatch();
+    return !text.isEmpty() && starters.contains(text.front()) && !isSignedNumber(text);
 }
 
 QString csvField(const QString& value) {

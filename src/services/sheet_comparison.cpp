@@ -8,12 +8,18 @@ std::shared_ptr<AthleteSheet> previousSheet(const SheetList& sheets, const Athle
     const QString athlete = sheet.athleteKey();
     const Timestamp date = sheet.sheetDate();
     std::shared_ptr<AthleteSheet> best;
+    Timestamp bestDate;
+    // The athlete first: reading a sheet's date costs more than comparing names.
     for (const auto& other : sheets) {
-        if (other.get() == &sheet || other->sheetDate() >= date || other->athleteKey() != athlete)
+        if (other.get() == &sheet || other->athleteKey() != athlete)
             continue;
-        if (!best || other->sheetDate() > best->sheetDate() ||
-            (other->sheetDate() == best->sheetDate() && other->updatedAt() > best->updatedAt()))
+        const Timestamp otherDate = other->sheetDate();
+        if (otherDate >= date)
+            continue;
+        if (!best || otherDate > bestDate || (otherDate == bestDate && other->updatedAt() > best->updatedAt())) {
             best = other;
+            bestDate = otherDate;
+        }
     }
     return best;
 }

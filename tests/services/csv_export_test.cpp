@@ -115,6 +115,25 @@ TEST(CsvExportTest, HostileValuesRoundTripThroughPythonsCsvReader) {
     }
 }
 
+TEST(CsvExportTest, TextsThatWouldRunAsFormulasAreKeptAsTextNumbersStayNumbers) {
+    const struct {
+        QString stored;
+        QString exported;
+    } cases[] = {{u"=1+1"_s, u"'=1+1"_s}, {u"@SUM(A1)"_s, u"'@SUM(A1)"_s}, {u"-2 cm"_s, u"'-2 cm"_s},
+                 {u"+"_s, u"'+"_s},        {u"\tx"_s, u"'\tx"_s},         {u"+5"_s, u"+5"_s},
+                 {u"-0.5"_s, u"-0.5"_s},   {u"-12,75"_s, u"-12,75"_s},     {u"3-1"_s, u"3-1"_s},
+                 {u"-1,"_s, u"'-1,"_s}};
+    for (const auto& c : cases) {
+        FieldMap fields;
+        fields.insertOrAssign(u"met1Ini"_s, c.stored);
+        const SheetList sheets{std::make_shared<AthleteSheet>(
+            SheetValues{.id = u"1"_s, .createdAt = created, .updatedAt = created, .fields = std::move(fields)})};
+        const QStringList row = QString::fromUtf8(sheetsCsv(sheets)).split(u"\r\n"_s)[1].split(u';');
+        ASSERT_EQ(row.size(), 99);
+        EXPECT_EQ(row[87], c.exported) << c.stored.toStdString();
+    }
+}
+
 TEST(CsvExportTest, NoSheetsGiveTheHeaderAlone) {
     const QByteArray bytes = sheetsCsv({});
     EXPECT_EQ(bytes, "\xEF\xBB\xBF" + sheetsCsvHeader().join(u';').toUtf8() + "\r\n");
