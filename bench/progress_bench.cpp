@@ -1,6 +1,6 @@
-// Work done on the UI thread for an athlete's progress and the CSV export: building the CSV of
-// 10,000 sheets, finding the previous sheet among 3,000 (done on every edit while an assessment
-// section is shown), and the trend of an athlete with 100 sheets.
+// An athlete's progress and the CSV export: building the CSV of 10,000 sheets (off the UI thread)
+// and the copies of them taken on it, finding the previous sheet among 3,000 (on every edit while
+// an assessment section is shown), and the trend of an athlete with 100 sheets.
 
 #include "bench_support.h"
 #include "services/athlete_trend.h"
@@ -9,7 +9,6 @@
 #include "sheet_generator.h"
 
 #include <QElapsedTimer>
-
 #include <benchmark/benchmark.h>
 
 using namespace deduvere;
@@ -24,14 +23,14 @@ SheetList sheetsOf(int count, int perAthlete) {
         auto sheet = std::make_shared<AthleteSheet>(makeSheet(i));
         sheet->setField(QStringLiteral("cognome"), QStringLiteral("Cognome%1").arg(i / perAthlete));
         sheet->setField(QStringLiteral("nome"), QStringLiteral("Nome%1").arg(i / perAthlete));
-        sheet->setField(QStringLiteral("dataScheda"), QDate(2020, 1, 1).addDays(7 * (i % perAthlete)).toString(Qt::ISODate));
+        sheet->setField(QStringLiteral("dataScheda"),
+                        QDate(2020, 1, 1).addDays(7 * (i % perAthlete)).toString(Qt::ISODate));
         sheets.push_back(sheet);
     }
     return sheets;
 }
 
-template <typename Work>
-void measure(benchmark::State& state, Work work) {
+template <typename Work> void measure(benchmark::State& state, Work work) {
     std::vector<double> samples;
     for (auto _ : state) {
         QElapsedTimer timer;
@@ -50,6 +49,19 @@ void BM_CsvOf10000Sheets(benchmark::State& state) {
     state.counters["MiB"] = static_cast<double>(size) / (1024.0 * 1024.0);
 }
 BENCHMARK(BM_CsvOf10000Sheets)->Iterations(10)->Unit(benchmark::kMillisecond);
+
+// What the export leaves on the UI thread: copying the sheets, whose texts are shared.
+void BM_CsvCopiesOf10000Sheets(benchmark::State& state) {
+    const SheetList sheets = sheetsOf(10000, 3);
+    measure(state, [&] {
+        SheetList copies;
+        copies.reserve(sheets.size());
+        for (const auto& sheet : sheets)
+            copies.push_back(std::make_shared<AthleteSheet>(*sheet));
+        benchmark::DoNotOptimize(copies);
+    });
+}
+BENCHMARK(BM_CsvCopiesOf10000Sheets)->Iterations(10)->Unit(benchmark::kMillisecond);
 
 void BM_PreviousSheetAmong3000(benchmark::State& state) {
     const SheetList sheets = sheetsOf(3000, 3);

@@ -5,7 +5,6 @@
 #include "widgets/assessment_table.h"
 
 #include <QPointer>
-
 #include <exception>
 
 namespace deduvere {

@@ -58,7 +58,8 @@ QWidget* changesTable(const std::vector<ItemChange>& changes, QWidget* parent) {
         return none;
     }
     const QStringList headers{u"Sezione"_s, u"Voce"_s, u"Prima"_s, u"Ultima"_s, u"Variazione"_s};
-    auto* table = new QTableWidget(static_cast<int>(changes.size()), static_cast<int>(headers.size()), parent);
+    auto* table =
+        new QTableWidget(static_cast<int>(changes.size()), static_cast<int>(headers.size()), parent);
     table->setObjectName(u"changes-table"_s);
     table->setAccessibleName(u"Variazioni"_s);
     table->setHorizontalHeaderLabels(headers);
@@ -81,7 +82,8 @@ QWidget* changesTable(const std::vector<ItemChange>& changes, QWidget* parent) {
     }
     QHeaderView* header = table->horizontalHeader();
     for (int column = 0; column < headers.size(); ++column)
-        header->setSectionResizeMode(column, column == 1 ? QHeaderView::Stretch : QHeaderView::ResizeToContents);
+        header->setSectionResizeMode(column,
+                                     column == 1 ? QHeaderView::Stretch : QHeaderView::ResizeToContents);
     table->resizeRowsToContents();
     // As tall as its rows: the page scrolls, not the table.
     table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -16,7 +16,8 @@ QCoro::Task<bool> saveCsv(QByteArray bytes) {
     const QString title = u"Esporta CSV"_s;
     const QString name = u"deduvere_schede.csv"_s;
     // Named tasks: g++ 12 mishandles a task awaited as a temporary.
-    QCoro::Task<std::optional<QString>> saving = FileDialogService::instance().saveFile(title, name, std::move(bytes));
+    QCoro::Task<std::optional<QString>> saving =
+        FileDialogService::instance().saveFile(title, name, std::move(bytes));
     const std::optional<QString> path = co_await saving;
     co_return path.has_value();
 }

@@ -41,9 +41,10 @@ std::vector<Dated> inDateOrder(const SheetList& sheets) {
 } // namespace
 
 const std::array<TrendSection, 3>& trendSections() {
-    static const std::array<TrendSection, 3> sections{TrendSection{u"Fondamentali"_s, fundamentalsDefinitions()},
-                                                      TrendSection{u"Esecuzione"_s, executionDefinitions()},
-                                                      TrendSection{u"Mentale"_s, mentalDefinitions()}};
+    static const std::array<TrendSection, 3> sections{
+        TrendSection{u"Fondamentali"_s, fundamentalsDefinitions()},
+        TrendSection{u"Esecuzione"_s, executionDefinitions()},
+        TrendSection{u"Mentale"_s, mentalDefinitions()}};
     return sections;
 }
 

@@ -4,7 +4,6 @@
 #include "models/athlete_sheet.h"
 
 #include <QDate>
-
 #include <array>
 #include <optional>
 #include <vector>

@@ -3,7 +3,6 @@
 #include "data/assessment_definitions.h"
 #include "data/sheet_vocabulary.h"
 
-
 using namespace Qt::StringLiterals;
 
 namespace deduvere {

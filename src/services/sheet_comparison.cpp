@@ -16,7 +16,8 @@ std::shared_ptr<AthleteSheet> previousSheet(const SheetList& sheets, const Athle
         const Timestamp otherDate = other->sheetDate();
         if (otherDate >= date)
             continue;
-        if (!best || otherDate > bestDate || (otherDate == bestDate && other->updatedAt() > best->updatedAt())) {
+        if (!best || otherDate > bestDate ||
+            (otherDate == bestDate && other->updatedAt() > best->updatedAt())) {
             best = other;
             bestDate = otherDate;
         }

@@ -23,14 +23,16 @@ public:
     void setDates(QDate previous, QDate current) {
         previous_ = italianDateText(previous);
         current_ = italianDateText(current);
-        setAccessibleName(u"Legenda: linea tratteggiata scheda del %1, linea piena scheda del %2"_s.arg(previous_, current_));
+        setAccessibleName(u"Legenda: linea tratteggiata scheda del %1, linea piena scheda del %2"_s.arg(
+            previous_, current_));
         updateGeometry();
         update();
     }
 
     QSize sizeHint() const override {
         const QFontMetrics metrics(font());
-        return {2 * (sample + gap) + metrics.horizontalAdvance(previous_) + metrics.horizontalAdvance(current_) + spacing,
+        return {2 * (sample + gap) + metrics.horizontalAdvance(previous_) +
+                    metrics.horizontalAdvance(current_) + spacing,
                 std::max(metrics.height(), 12)};
     }
 

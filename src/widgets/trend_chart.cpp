@@ -4,7 +4,6 @@
 
 #include <QPainter>
 #include <QPainterPath>
-
 #include <cmath>
 
 using namespace Qt::StringLiterals;
@@ -35,9 +34,12 @@ void drawMarker(QPainter& painter, size_t series, const QPointF& at) {
 
 QColor seriesColour(const ColorScheme& scheme, size_t series) {
     switch (series % 3) {
-    case 0: return scheme.primary;
-    case 1: return scheme.tertiary;
-    default: return scheme.onSurface;
+    case 0:
+        return scheme.primary;
+    case 1:
+        return scheme.tertiary;
+    default:
+        return scheme.onSurface;
     }
 }
 
@@ -53,7 +55,8 @@ void paintTrend(QPainter& painter, const QSizeF& area, const QStringList& dates,
     };
     const qsizetype count = dates.size();
     const auto xOf = [&](qsizetype index) {
-        return count < 2 ? plot.center().x() : plot.left() + 16 + (plot.width() - 32) * index / double(count - 1);
+        return count < 2 ? plot.center().x()
+                         : plot.left() + 16 + (plot.width() - 32) * index / double(count - 1);
     };
 
     // The scale: a line and a number for each step.
@@ -67,11 +70,12 @@ void paintTrend(QPainter& painter, const QSizeF& area, const QStringList& dates,
 
     // Dates below, skipping some where they would run into each other.
     const double room = count < 2 ? plot.width() : (plot.width() - 32) / double(count - 1);
-    const qsizetype every = std::max<qsizetype>(1, static_cast<qsizetype>(std::ceil((metrics.horizontalAdvance(u"00/00/0000"_s) + 12) / room)));
+    const qsizetype every = std::max<qsizetype>(
+        1, static_cast<qsizetype>(std::ceil((metrics.horizontalAdvance(u"00/00/0000"_s) + 12) / room)));
     painter.setPen(scheme.onSurfaceVariant);
     for (qsizetype i = 0; i < count; i += every)
-        painter.drawText(QRectF(xOf(i) - 60, plot.bottom() + 8, 120, metrics.height()), Qt::AlignHCenter | Qt::AlignTop,
-                         dates[i]);
+        painter.drawText(QRectF(xOf(i) - 60, plot.bottom() + 8, 120, metrics.height()),
+                         Qt::AlignHCenter | Qt::AlignTop, dates[i]);
 
     for (size_t s = 0; s < series.size(); ++s) {
         const QColor colour = seriesColour(scheme, s);

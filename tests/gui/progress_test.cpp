@@ -1,5 +1,6 @@
 #include "data/sheet_vocabulary.h"
 #include "database/app_database.h"
+#include "models/errors.h"
 #include "screens/athlete_form_page.h"
 #include "screens/athlete_sheet_picker.h"
 #include "screens/athlete_trend_page.h"
@@ -14,7 +15,6 @@
 #include "widgets/page_stack.h"
 #include "widgets/radar_comparison.h"
 #include "widgets/theme.h"
-#include "models/errors.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -22,7 +22,6 @@
 #include <QMainWindow>
 #include <QTableWidget>
 #include <QTest>
-
 #include <gtest/gtest.h>
 
 using namespace deduvere;
@@ -33,7 +32,8 @@ namespace {
 
 const Timestamp created = Timestamp::fromMicroseconds(1700000000000000);
 
-std::shared_ptr<AthleteSheet> sheetOn(const QString& id, const QString& date, std::vector<std::pair<QString, int>> scores) {
+std::shared_ptr<AthleteSheet> sheetOn(const QString& id, const QString& date,
+                                      std::vector<std::pair<QString, int>> scores) {
     FieldMap fields;
     fields.insertOrAssign(sheetkeys::cognome, u"Rossi"_s);
     fields.insertOrAssign(sheetkeys::nome, u"Mario"_s);
@@ -41,8 +41,11 @@ std::shared_ptr<AthleteSheet> sheetOn(const QString& id, const QString& date, st
     AssessmentMap entries;
     for (const auto& [item, score] : scores)
         entries.insertOrAssign(item, AssessmentEntry{score, {}, {}});
-    return std::make_shared<AthleteSheet>(SheetValues{
-        .id = id, .createdAt = created, .updatedAt = created, .fields = std::move(fields), .assessments = std::move(entries)});
+    return std::make_shared<AthleteSheet>(SheetValues{.id = id,
+                                                      .createdAt = created,
+                                                      .updatedAt = created,
+                                                      .fields = std::move(fields),
+                                                      .assessments = std::move(entries)});
 }
 
 class CompareTest : public ::testing::Test {
@@ -60,7 +63,8 @@ protected:
     AssessmentTable* openFundamentals(std::shared_ptr<AthleteSheet> earlier) {
         window = std::make_unique<QMainWindow>();
         window->resize(1280, 900);
-        page = new AthleteFormPage(current, [] {}, BrandingSettings(), [earlier](const AthleteSheet&) { return earlier; });
+        page = new AthleteFormPage(
+            current, [] {}, BrandingSettings(), [earlier](const AthleteSheet&) { return earlier; });
         window->setCentralWidget(page);
         window->show();
         page->selectSection(1);
@@ -74,9 +78,11 @@ protected:
     }
 
     std::shared_ptr<AthleteSheet> current =
-        sheetOn(u"cur"_s, u"2025-05-10"_s, {{u"sec2_01"_s, 3}, {u"sec2_02"_s, 2}, {u"sec2_03"_s, 4}, {u"sec2_05"_s, 5}});
+        sheetOn(u"cur"_s, u"2025-05-10"_s,
+                {{u"sec2_01"_s, 3}, {u"sec2_02"_s, 2}, {u"sec2_03"_s, 4}, {u"sec2_05"_s, 5}});
     std::shared_ptr<AthleteSheet> previous =
-        sheetOn(u"prev"_s, u"2025-03-01"_s, {{u"sec2_01"_s, 2}, {u"sec2_02"_s, 4}, {u"sec2_03"_s, 4}, {u"sec2_04"_s, 3}});
+        sheetOn(u"prev"_s, u"2025-03-01"_s,
+                {{u"sec2_01"_s, 2}, {u"sec2_02"_s, 4}, {u"sec2_03"_s, 4}, {u"sec2_04"_s, 3}});
     SqliteFile file;
     std::unique_ptr<QMainWindow> window;
     AthleteFormPage* page = nullptr;
@@ -103,7 +109,8 @@ TEST_F(CompareTest, SwitchShowsChangesPreviousOutlineAndDatesAndIsRemembered) {
     }
     auto* legend = table->findChild<QWidget*>(u"radar-legend"_s);
     ASSERT_TRUE(legend->isVisible());
-    EXPECT_EQ(legend->accessibleName(), u"Legenda: linea tratteggiata scheda del 01/03/2025, linea piena scheda del 10/05/2025"_s);
+    EXPECT_EQ(legend->accessibleName(),
+              u"Legenda: linea tratteggiata scheda del 01/03/2025, linea piena scheda del 10/05/2025"_s);
 
     // A score chosen now shows its change at once.
     QComboBox* score = table->rows()[4]->scoreSelector();
@@ -172,8 +179,8 @@ TEST(TrendPageTest, ChartTextAndChangesTable) {
     ASSERT_NE(table, nullptr);
     EXPECT_EQ(table->accessibleName(), u"Variazioni"_s);
     ASSERT_EQ(table->rowCount(), 2);
-    const QStringList first{u"Fondamentali"_s, u"1. "_s + fundamentalsDefinitions()[0].label, u"2 (01/01/2025)"_s,
-                            u"5 (01/06/2025)"_s, u"+3"_s};
+    const QStringList first{u"Fondamentali"_s, u"1. "_s + fundamentalsDefinitions()[0].label,
+                            u"2 (01/01/2025)"_s, u"5 (01/06/2025)"_s, u"+3"_s};
     const QStringList second{u"Mentale"_s, u"2. "_s + mentalDefinitions()[1].label, u"2 (01/01/2025)"_s,
                              u"1 (01/06/2025)"_s, u"−1"_s};
     for (int column = 0; column < 5; ++column) {
@@ -185,7 +192,8 @@ TEST(TrendPageTest, ChartTextAndChangesTable) {
 TEST(TrendPageTest, PickerButtonAsksForTheTrendOfItsSheets) {
     const SheetList sheets{sheetOn(u"1"_s, u"2025-01-01"_s, {}), sheetOn(u"2"_s, u"2025-02-01"_s, {})};
     SheetList asked;
-    AthleteSheetPicker picker(sheets, {[](auto) {}, [] {}, [](auto) {}, [&](const SheetList& of) { asked = of; }});
+    AthleteSheetPicker picker(sheets,
+                              {[](auto) {}, [] {}, [](auto) {}, [&](const SheetList& of) { asked = of; }});
     picker.show();
     QAbstractButton* trend = buttonWithText(&picker, u"Andamento"_s);
     ASSERT_NE(trend, nullptr);
@@ -211,15 +219,17 @@ QString transientMessage(QWidget* window) {
 TEST(CsvExportActionTest, SavesTheHomeListUnderItsNameAndReportsTheOutcome) {
     awaitTask(AppDatabase::instance().connection());
     SqliteFile file;
-    file.exec(u"INSERT INTO settings VALUES ('technician_first_name', 'Giulia'), ('technician_last_name', 'Ferri');"
-              "INSERT INTO athlete_sheets (id, created_at, updated_at) VALUES "
-              "('a', '2025-01-01T10:00:00.000', '2025-01-02T10:00:00.000'),"
-              "('b', '2025-01-01T10:00:00.000', '2025-01-03T10:00:00.000');"
-              "INSERT INTO athlete_fields VALUES ('a', 'cognome', 'Rossi'), ('b', 'cognome', 'Bianchi')"_s);
+    file.exec(
+        u"INSERT INTO settings VALUES ('technician_first_name', 'Giulia'), ('technician_last_name', 'Ferri');"
+        "INSERT INTO athlete_sheets (id, created_at, updated_at) VALUES "
+        "('a', '2025-01-01T10:00:00.000', '2025-01-02T10:00:00.000'),"
+        "('b', '2025-01-01T10:00:00.000', '2025-01-03T10:00:00.000');"
+        "INSERT INTO athlete_fields VALUES ('a', 'cognome', 'Rossi'), ('b', 'cognome', 'Bianchi')"_s);
     FakeFileDialogs& dialogs = installFakeFileDialogs();
     PageStack stack;
     stack.resize(1000, 700);
-    auto* home = new HomeScreen(stack, ThemeMode::Light, [](ThemeMode) {}, BrandingSettings(), [](BrandingSettings) {}, &stack);
+    auto* home = new HomeScreen(
+        stack, ThemeMode::Light, [](ThemeMode) {}, BrandingSettings(), [](BrandingSettings) {}, &stack);
     stack.addWidget(home);
     stack.show();
     waitUntil([&] { return !home->isLoading(); });

@@ -3,7 +3,6 @@
 #include "widgets/trend_chart.h"
 
 #include <QPainter>
-
 #include <gtest/gtest.h>
 
 using namespace deduvere;
@@ -22,8 +21,8 @@ std::vector<QLineF> segmentsIn(const Drawing& drawing, const QColor& colour) {
 
 TEST(TrendChartTest, LinesJoinOnlyNeighbouringValuesOnTheOneToFiveScale) {
     const ColorScheme scheme = ColorScheme::fromSeed(seedColor, ThemeMode::Light);
-    const QStringList dates{QStringLiteral("01/01/2025"), QStringLiteral("01/02/2025"), QStringLiteral("01/03/2025"),
-                            QStringLiteral("01/04/2025")};
+    const QStringList dates{QStringLiteral("01/01/2025"), QStringLiteral("01/02/2025"),
+                            QStringLiteral("01/03/2025"), QStringLiteral("01/04/2025")};
     const std::vector<TrendSeries> series{
         {QStringLiteral("Fondamentali"), {1.0, std::nullopt, 3.0, 5.0}},
         {QStringLiteral("Esecuzione"), {2.0, 2.5, 2.5, 2.0}},
@@ -44,8 +43,8 @@ TEST(TrendChartTest, LinesJoinOnlyNeighbouringValuesOnTheOneToFiveScale) {
     EXPECT_NEAR(first[0].p2().y(), 40, 0.01);
     EXPECT_LT(first[0].p1().x(), first[0].p2().x());
     // Every date is written once, below the plot, and the legend names each series.
-    for (const QString& text : dates + QStringList{QStringLiteral("Fondamentali"), QStringLiteral("Esecuzione"),
-                                                   QStringLiteral("Mentale")}) {
+    for (const QString& text : dates + QStringList{QStringLiteral("Fondamentali"),
+                                                   QStringLiteral("Esecuzione"), QStringLiteral("Mentale")}) {
         const auto count = std::count_if(recorder.drawing.texts.begin(), recorder.drawing.texts.end(),
                                          [&](const Drawing::Text& drawn) { return drawn.text == text; });
         EXPECT_EQ(count, 1) << text.toStdString();

@@ -15,15 +15,18 @@ TEST(CompareSettingTest, OffUnlessStoredOnAndKeptInOneRow) {
     SqliteFile file;
     EXPECT_FALSE(awaitTask(CompareStore().load()));
     awaitTask(CompareStore().save(true));
-    EXPECT_EQ(file.scalar(QStringLiteral("SELECT value FROM settings WHERE setting_key = 'compare_previous'")),
-              QStringLiteral("1"));
+    EXPECT_EQ(
+        file.scalar(QStringLiteral("SELECT value FROM settings WHERE setting_key = 'compare_previous'")),
+        QStringLiteral("1"));
     EXPECT_TRUE(awaitTask(CompareStore().load()));
     awaitTask(CompareStore().save(false));
     EXPECT_FALSE(awaitTask(CompareStore().load()));
-    EXPECT_EQ(file.scalar(QStringLiteral("SELECT count(*) FROM settings WHERE setting_key = 'compare_previous'")),
-              QStringLiteral("1"));
+    EXPECT_EQ(
+        file.scalar(QStringLiteral("SELECT count(*) FROM settings WHERE setting_key = 'compare_previous'")),
+        QStringLiteral("1"));
     for (const char* other : {"true", "on", "", "2"}) {
-        file.exec(QStringLiteral("INSERT OR REPLACE INTO settings VALUES ('compare_previous', '%1')").arg(QLatin1String(other)));
+        file.exec(QStringLiteral("INSERT OR REPLACE INTO settings VALUES ('compare_previous', '%1')")
+                      .arg(QLatin1String(other)));
         EXPECT_FALSE(awaitTask(CompareStore().load())) << other;
     }
 }

@@ -6,7 +6,6 @@
 #include <QJsonDocument>
 #include <QProcess>
 #include <QTemporaryDir>
-
 #include <gtest/gtest.h>
 
 using namespace deduvere;
@@ -47,9 +46,9 @@ TEST(CsvExportTest, HeaderNamesTheColumnsByKeysAndCatalogueIds) {
     EXPECT_EQ(header[8], u"sec2_01_priorita"_s);
     EXPECT_EQ(header[7 + 24 * 2], u"sec4_01_valore"_s);
     EXPECT_EQ(header[7 + 40 * 2 - 1], u"sec4_16_priorita"_s);
-    EXPECT_EQ(header.mid(87), (QStringList{u"met1Ini"_s, u"met1Target"_s, u"met1Data"_s, u"met2Ini"_s, u"met2Target"_s,
-                                           u"met2Data"_s, u"met3Ini"_s, u"met3Target"_s, u"met3Data"_s, u"met4Ini"_s,
-                                           u"met4Target"_s, u"met4Data"_s}));
+    EXPECT_EQ(header.mid(87), (QStringList{u"met1Ini"_s, u"met1Target"_s, u"met1Data"_s, u"met2Ini"_s,
+                                           u"met2Target"_s, u"met2Data"_s, u"met3Ini"_s, u"met3Target"_s,
+                                           u"met3Data"_s, u"met4Ini"_s, u"met4Target"_s, u"met4Data"_s}));
 }
 
 TEST(CsvExportTest, HostileValuesRoundTripThroughPythonsCsvReader) {
@@ -75,8 +74,8 @@ TEST(CsvExportTest, HostileValuesRoundTripThroughPythonsCsvReader) {
                                                    .assessments = std::move(entries),
                                                    .authorFirstName = u"Élodie"_s,
                                                    .authorLastName = u"Ferri"_s}),
-        std::make_shared<AthleteSheet>(
-            SheetValues{.id = u"9"_s, .createdAt = created, .updatedAt = created, .fields = std::move(plain)}),
+        std::make_shared<AthleteSheet>(SheetValues{
+            .id = u"9"_s, .createdAt = created, .updatedAt = created, .fields = std::move(plain)}),
     };
     const QByteArray bytes = sheetsCsv(sheets);
     EXPECT_TRUE(bytes.startsWith("\xEF\xBB\xBF"));
@@ -100,8 +99,8 @@ TEST(CsvExportTest, HostileValuesRoundTripThroughPythonsCsvReader) {
     first[8] = u"A"_s;
     first[7 + 39 * 2] = QString(); // unscored
     first[7 + 39 * 2 + 1] = u"B"_s;
-    first[87] = u"-3,5"_s;                          // a number stays a number
-    first[91] = u"'=HYPERLINK(\"http://x\")"_s;     // a formula stays text
+    first[87] = u"-3,5"_s;                      // a number stays a number
+    first[91] = u"'=HYPERLINK(\"http://x\")"_s; // a formula stays text
     first[98] = u"  spazi  "_s;
     QStringList second(99);
     second[0] = u"9"_s;
@@ -120,14 +119,14 @@ TEST(CsvExportTest, TextsThatWouldRunAsFormulasAreKeptAsTextNumbersStayNumbers) 
         QString stored;
         QString exported;
     } cases[] = {{u"=1+1"_s, u"'=1+1"_s}, {u"@SUM(A1)"_s, u"'@SUM(A1)"_s}, {u"-2 cm"_s, u"'-2 cm"_s},
-                 {u"+"_s, u"'+"_s},        {u"\tx"_s, u"'\tx"_s},         {u"+5"_s, u"+5"_s},
-                 {u"-0.5"_s, u"-0.5"_s},   {u"-12,75"_s, u"-12,75"_s},     {u"3-1"_s, u"3-1"_s},
+                 {u"+"_s, u"'+"_s},       {u"\tx"_s, u"'\tx"_s},           {u"+5"_s, u"+5"_s},
+                 {u"-0.5"_s, u"-0.5"_s},  {u"-12,75"_s, u"-12,75"_s},      {u"3-1"_s, u"3-1"_s},
                  {u"-1,"_s, u"'-1,"_s}};
     for (const auto& c : cases) {
         FieldMap fields;
         fields.insertOrAssign(u"met1Ini"_s, c.stored);
-        const SheetList sheets{std::make_shared<AthleteSheet>(
-            SheetValues{.id = u"1"_s, .createdAt = created, .updatedAt = created, .fields = std::move(fields)})};
+        const SheetList sheets{std::make_shared<AthleteSheet>(SheetValues{
+            .id = u"1"_s, .createdAt = created, .updatedAt = created, .fields = std::move(fields)})};
         const QStringList row = QString::fromUtf8(sheetsCsv(sheets)).split(u"\r\n"_s)[1].split(u';');
         ASSERT_EQ(row.size(), 99);
         EXPECT_EQ(row[87], c.exported) << c.stored.toStdString();

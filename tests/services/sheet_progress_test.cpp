@@ -2,9 +2,8 @@
 #include "services/athlete_trend.h"
 #include "services/sheet_comparison.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 
 using namespace deduvere;
 using namespace Qt::StringLiterals;
@@ -25,8 +24,11 @@ std::shared_ptr<AthleteSheet> sheet(const QString& id, const QString& surname, c
     AssessmentMap entries;
     for (const auto& [item, score] : scores)
         entries.insertOrAssign(item, AssessmentEntry{score, {}, {}});
-    return std::make_shared<AthleteSheet>(SheetValues{
-        .id = id, .createdAt = created, .updatedAt = updated, .fields = std::move(fields), .assessments = std::move(entries)});
+    return std::make_shared<AthleteSheet>(SheetValues{.id = id,
+                                                      .createdAt = created,
+                                                      .updatedAt = updated,
+                                                      .fields = std::move(fields),
+                                                      .assessments = std::move(entries)});
 }
 
 TEST(SheetComparisonTest, PreviousIsTheAthletesLatestStrictlyEarlierSheet) {
@@ -82,7 +84,8 @@ TEST(AthleteTrendTest, MeansPerSectionInDateOrderWithGaps) {
     EXPECT_EQ(points[1].date, QDate(2025, 2, 1));
     EXPECT_EQ(points[2].date, QDate(2025, 3, 1));
     const std::optional<double> none;
-    const std::array<std::optional<double>, 3> expected[] = {{2.5, none, 5.0}, {none, 4.0, none}, {5.0, none, 1.0}};
+    const std::array<std::optional<double>, 3> expected[] = {
+        {2.5, none, 5.0}, {none, 4.0, none}, {5.0, none, 1.0}};
     for (size_t i = 0; i < 3; ++i) {
         for (size_t section = 0; section < 3; ++section) {
             ASSERT_EQ(points[i].means[section].has_value(), expected[i][section].has_value()) << i << section;
@@ -95,9 +98,12 @@ TEST(AthleteTrendTest, MeansPerSectionInDateOrderWithGaps) {
 
 TEST(AthleteTrendTest, ItemChangesFromFirstToLastScoringSheet) {
     const SheetList sheets{
-        sheet(u"late"_s, u"Rossi"_s, u"2025-06-01"_s, {{u"sec2_01"_s, 4}, {u"sec2_02"_s, 1}, {u"sec4_03"_s, 5}}),
-        sheet(u"early"_s, u"Rossi"_s, u"2025-01-01"_s, {{u"sec2_01"_s, 2}, {u"sec2_03"_s, 3}, {u"sec4_03"_s, 1}}),
-        sheet(u"mid"_s, u"Rossi"_s, u"2025-03-01"_s, {{u"sec2_02"_s, 5}, {u"sec2_03"_s, 3}, {u"sec3_07"_s, 2}}),
+        sheet(u"late"_s, u"Rossi"_s, u"2025-06-01"_s,
+              {{u"sec2_01"_s, 4}, {u"sec2_02"_s, 1}, {u"sec4_03"_s, 5}}),
+        sheet(u"early"_s, u"Rossi"_s, u"2025-01-01"_s,
+              {{u"sec2_01"_s, 2}, {u"sec2_03"_s, 3}, {u"sec4_03"_s, 1}}),
+        sheet(u"mid"_s, u"Rossi"_s, u"2025-03-01"_s,
+              {{u"sec2_02"_s, 5}, {u"sec2_03"_s, 3}, {u"sec3_07"_s, 2}}),
     };
     const std::vector<ItemChange> changes = itemChanges(sheets);
     // sec2_03 did not move and sec3_07 was scored once: neither is listed. Equal moves (sec2_02 and
@@ -116,7 +122,9 @@ TEST(AthleteTrendTest, ItemChangesFromFirstToLastScoringSheet) {
     for (size_t i = 0; i < changes.size(); ++i) {
         EXPECT_EQ(changes[i].section, expected[i].section) << i;
         EXPECT_EQ(changes[i].number, expected[i].number) << i;
-        EXPECT_EQ(changes[i].label, trendSections()[expected[i].section].items[static_cast<size_t>(expected[i].number - 1)].label);
+        EXPECT_EQ(
+            changes[i].label,
+            trendSections()[expected[i].section].items[static_cast<size_t>(expected[i].number - 1)].label);
         EXPECT_EQ(changes[i].firstScore, expected[i].first) << i;
         EXPECT_EQ(changes[i].firstDate, expected[i].firstDate) << i;
         EXPECT_EQ(changes[i].lastScore, expected[i].last) << i;

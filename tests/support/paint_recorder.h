@@ -4,7 +4,6 @@
 #include <QPaintEngine>
 #include <QPen>
 #include <QPolygonF>
-
 #include <memory>
 #include <vector>
 
@@ -70,7 +69,8 @@ private:
         }
         void drawLines(const QLineF* lines, int count) override {
             recorder_.drawing.lines.insert(recorder_.drawing.lines.end(), lines, lines + count);
-            recorder_.drawing.linePens.insert(recorder_.drawing.linePens.end(), static_cast<size_t>(count), pen_);
+            recorder_.drawing.linePens.insert(recorder_.drawing.linePens.end(), static_cast<size_t>(count),
+                                              pen_);
         }
         void drawEllipse(const QRectF& rect) override { recorder_.drawing.ellipses.push_back(rect); }
         void drawTextItem(const QPointF& position, const QTextItem& item) override {
