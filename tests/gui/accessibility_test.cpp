@@ -311,7 +311,7 @@ TEST(AthleteGridKeyboardTest, TabReachesTheGridArrowsMoveTheRingEnterOpensDelete
     std::vector<QString> deleted;
     HomeAthleteGrid grid({[] {}, [&](const SheetList& group) { opened.push_back(group.front()->displayName()); },
                           [&](const SheetList& group) { deleted.push_back(group.front()->displayName()); }, [] {},
-                          [] {}});
+                          [] {}, [] {}});
     SheetList sheets = someAthletes();
     sheets.push_back(sheet("6", athlete("Gialli", "Ugo")));
     grid.setSheets(sheets);
@@ -328,7 +328,7 @@ TEST(AthleteGridKeyboardTest, TabReachesTheGridArrowsMoveTheRingEnterOpensDelete
         ++tabs;
     }
     ASSERT_TRUE(view->hasFocus());
-    EXPECT_EQ(tabs, 4); // import, export, "Aggiungi scheda", the grid
+    EXPECT_EQ(tabs, 5); // import, export, "Esporta CSV", "Aggiungi scheda", the grid
     EXPECT_EQ(view->currentIndex(), 0);
     const QRgb primary = currentColorScheme().primary.rgb();
     EXPECT_EQ(edgeColour(*view, 0), primary);
