@@ -1,6 +1,6 @@
-// An athlete's progress and the CSV export: building the CSV of 10,000 sheets (off the UI thread)
-// and the copies of them taken on it, finding the previous sheet among 3,000 (on every edit while
-// an assessment section is shown), and the trend of an athlete with 100 sheets.
+// An athlete's progress and the CSV export: building the CSV of 10,000 sheets in all and 100 at a
+// time (the stretch the UI thread is held between pauses), finding the previous sheet among 3,000 (on every
+// edit while an assessment section is shown), and the trend of an athlete with 100 sheets.
 
 #include "bench_support.h"
 #include "services/athlete_trend.h"
@@ -50,18 +50,16 @@ void BM_CsvOf10000Sheets(benchmark::State& state) {
 }
 BENCHMARK(BM_CsvOf10000Sheets)->Iterations(10)->Unit(benchmark::kMillisecond);
 
-// What the export leaves on the UI thread: copying the sheets, whose texts are shared.
-void BM_CsvCopiesOf10000Sheets(benchmark::State& state) {
-    const SheetList sheets = sheetsOf(10000, 3);
+// The longest the export holds the UI thread at a time: 100 sheets, then a pause.
+void BM_CsvChunkOf100Sheets(benchmark::State& state) {
+    const SheetList sheets = sheetsOf(100, 3);
+    SheetsCsvWriter writer;
     measure(state, [&] {
-        SheetList copies;
-        copies.reserve(sheets.size());
         for (const auto& sheet : sheets)
-            copies.push_back(std::make_shared<AthleteSheet>(*sheet));
-        benchmark::DoNotOptimize(copies);
+            writer.add(*sheet);
     });
 }
-BENCHMARK(BM_CsvCopiesOf10000Sheets)->Iterations(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CsvChunkOf100Sheets)->Iterations(50)->Unit(benchmark::kMillisecond);
 
 void BM_PreviousSheetAmong3000(benchmark::State& state) {
     const SheetList sheets = sheetsOf(3000, 3);

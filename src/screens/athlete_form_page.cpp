@@ -124,7 +124,9 @@ AthleteFormPage::AthleteFormPage(std::shared_ptr<AthleteSheet> sheet, std::funct
     selectSection(0);
     refreshDerived();
     chooseNavigation();
-    loadComparePreference();
+    // Without a way to find the previous sheet there is nothing to compare with.
+    if (previousOf_)
+        loadComparePreference();
 }
 
 AthleteFormPage::~AthleteFormPage() {

@@ -3,7 +3,9 @@
 #include "screens/home_screen.h"
 #include "services/csv_export.h"
 #include "services/file_dialog_service.h"
-#include "services/off_thread.h"
+#include "services/next_signal.h"
+
+#include <QTimer>
 
 using namespace Qt::StringLiterals;
 
@@ -22,18 +24,21 @@ QCoro::Task<bool> saveCsv(QByteArray bytes) {
     co_return path.has_value();
 }
 
-// The table is made off the UI thread from copies taken here, which share their texts, so that
-// many sheets keep the window responsive and later edits do not reach into the export.
+// Made on the UI thread, which edits the sheets, a few sheets at a time with a pause for the
+// event loop in between, so that thousands of sheets leave the window responsive.
 QCoro::Task<bool> writeCsvOf(SheetList sheets) {
-    auto copies = std::make_shared<SheetList>();
-    copies->reserve(sheets.size());
-    for (const auto& sheet : sheets)
-        copies->push_back(std::make_shared<AthleteSheet>(*sheet));
-    auto bytes = std::make_shared<QByteArray>();
-    std::function<void()> work = [copies, bytes] { *bytes = sheetsCsv(*copies); };
-    QCoro::Task<void> making = runOffThread(std::move(work));
-    co_await making;
-    QCoro::Task<bool> saving = saveCsv(std::move(*bytes));
+    SheetsCsvWriter writer;
+    for (size_t i = 0; i < sheets.size(); ++i) {
+        writer.add(*sheets[i]);
+        if ((i + 1) % 100 == 0) {
+            QTimer pause;
+            pause.setSingleShot(true);
+            NextSignal elapsed(&pause, &QTimer::timeout);
+            pause.start(0);
+            co_await elapsed;
+        }
+    }
+    QCoro::Task<bool> saving = saveCsv(writer.bytes());
     co_return co_await saving;
 }
 

@@ -90,12 +90,23 @@ QStringList sheetsCsvHeader() {
     return header;
 }
 
+SheetsCsvWriter::SheetsCsvWriter() {
+    appendLine(text_, sheetsCsvHeader());
+}
+
+void SheetsCsvWriter::add(const AthleteSheet& sheet) {
+    appendLine(text_, rowOf(sheet));
+}
+
+QByteArray SheetsCsvWriter::bytes() const {
+    return "\xEF\xBB\xBF" + text_.toUtf8();
+}
+
 QByteArray sheetsCsv(const SheetList& sheets) {
-    QString text;
-    appendLine(text, sheetsCsvHeader());
+    SheetsCsvWriter writer;
     for (const auto& sheet : sheets)
-        appendLine(text, rowOf(*sheet));
-    return "\xEF\xBB\xBF" + text.toUtf8();
+        writer.add(*sheet);
+    return writer.bytes();
 }
 
 } // namespace deduvere

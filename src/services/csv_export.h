@@ -17,4 +17,16 @@ QStringList sheetsCsvHeader();
 // is kept as text by a leading apostrophe.
 QByteArray sheetsCsv(const SheetList& sheets);
 
+// The same table written a sheet at a time, so that a long export can let the window breathe
+// between sheets.
+class SheetsCsvWriter {
+public:
+    SheetsCsvWriter();
+    void add(const AthleteSheet& sheet);
+    QByteArray bytes() const;
+
+private:
+    QString text_;
+};
+
 } // namespace deduvere

@@ -142,16 +142,26 @@ TEST_F(CompareTest, WithoutAPreviousSheetTheSwitchIsOffAndSaysWhy) {
         EXPECT_FALSE(row->changeLabel()->isVisible());
 }
 
+// The widget's picture once layout and painting have come to rest.
+QImage settledPicture(QWidget* widget) {
+    QImage last = widget->grab().toImage();
+    for (int round = 0; round < 50; ++round) {
+        QTest::qWait(20);
+        QImage next = widget->grab().toImage();
+        if (next == last)
+            return next;
+        last = std::move(next);
+    }
+    return last;
+}
+
 TEST_F(CompareTest, SwitchedOffTheSectionLooksAsBeforeComparing) {
     AssessmentTable* table = openFundamentals(previous);
-    QTest::qWait(50);
-    const QImage before = table->grab().toImage();
+    const QImage before = settledPicture(table);
     table->comparison()->toggle()->click();
-    QTest::qWait(50);
-    const QImage comparing = table->grab().toImage();
+    const QImage comparing = settledPicture(table);
     table->comparison()->toggle()->click();
-    QTest::qWait(50);
-    const QImage after = table->grab().toImage();
+    const QImage after = settledPicture(table);
     EXPECT_NE(comparing, before);
     EXPECT_EQ(after, before);
 }
@@ -252,7 +262,25 @@ TEST(CsvExportActionTest, SavesTheHomeListUnderItsNameAndReportsTheOutcome) {
     button->click();
     waitUntil([&] { return transientMessage(&stack) == u"Schede esportate in CSV"_s; });
 
+    // Many sheets are written a few at a time, all of them, in order.
+    file.exec(u"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 250) "
+              "INSERT INTO athlete_sheets (id, created_at, updated_at) "
+              "SELECT 'm' || i, '2025-01-01T10:00:00.000', '2024-01-01T10:00:00.000' FROM n"_s);
+    stack.popAll();
+    delete home;
+    home = new HomeScreen(
+        stack, ThemeMode::Light, [](ThemeMode) {}, BrandingSettings(), [](BrandingSettings) {}, &stack);
+    stack.addWidget(home);
+    waitUntil([&] { return !home->isLoading(); });
+    ASSERT_EQ(home->sheets().size(), 252u);
+    dialogs.saveAnswers = {u"/tmp/schede.csv"_s};
+    buttonWithText(home, u"Esporta CSV"_s)->click();
+    waitUntil([&] { return dialogs.asked.size() == 3; });
+    EXPECT_EQ(dialogs.asked[2].bytes, sheetsCsv(home->sheets()));
+    EXPECT_EQ(dialogs.asked[2].bytes.count("\r\n"), 253);
+
     FileDialogService::setInstance(std::make_unique<FailingSaveDialogs>());
+    button = buttonWithText(home, u"Esporta CSV"_s);
     button->click();
     waitUntil([&] { return transientMessage(&stack) == u"Operazione non riuscita: disco pieno"_s; });
     stack.popAll();
