@@ -40,7 +40,7 @@ protected:
 } // namespace
 
 AthleteFormPage::AthleteFormPage(std::shared_ptr<AthleteSheet> sheet, std::function<void()> onSave,
-                                 BrandingSettings branding, QWidget* parent)
+                                 BrandingSettings branding, PreviousSheetLookup previousOf, QWidget* parent)
     : QWidget(parent)
     , sheet_(std::move(sheet))
     , onSave_(std::move(onSave))
@@ -48,7 +48,8 @@ AthleteFormPage::AthleteFormPage(std::shared_ptr<AthleteSheet> sheet, std::funct
     , logoBytes_(branding_.logoBytes())
     , athleteName_(new QLabel(this))
     , rail_(new NavigationBar(NavigationBar::Form::Rail, editorDestinations(), this))
-    , bottomBar_(new NavigationBar(NavigationBar::Form::BottomBar, editorDestinations(), this)) {
+    , bottomBar_(new NavigationBar(NavigationBar::Form::BottomBar, editorDestinations(), this))
+    , previousOf_(std::move(previousOf)) {
     setObjectName(u"athlete-form-page"_s);
     saveTimer_.setSingleShot(true);
     saveTimer_.setInterval(autosaveDelayMs);
@@ -123,6 +124,9 @@ AthleteFormPage::AthleteFormPage(std::shared_ptr<AthleteSheet> sheet, std::funct
     selectSection(0);
     refreshDerived();
     chooseNavigation();
+    // Without a way to find the previous sheet there is nothing to compare with.
+    if (previousOf_)
+        loadComparePreference();
 }
 
 AthleteFormPage::~AthleteFormPage() {
@@ -146,6 +150,8 @@ void AthleteFormPage::selectSection(int index) {
                                 }});
         section->setParent(sectionHolder_->parentWidget());
         sectionHolder_->insertWidget(0, section);
+        if (auto* table = qobject_cast<AssessmentTable*>(section))
+            connect(table, &AssessmentTable::compareToggled, this, &AthleteFormPage::setCompare);
     }
     for (QWidget* other : sections_)
         if (other)
@@ -167,8 +173,7 @@ void AthleteFormPage::changed() {
 
 void AthleteFormPage::refreshDerived() {
     athleteName_->setText(sheet_->displayName());
-    if (auto* table = qobject_cast<AssessmentTable*>(sections_[static_cast<size_t>(selected_)]))
-        table->refreshRadar();
+    showComparison();
 }
 
 void AthleteFormPage::chooseNavigation() {

@@ -18,6 +18,9 @@ namespace deduvere {
 
 class NavigationBar;
 
+// The athlete's sheet that a sheet is compared with, or none.
+using PreviousSheetLookup = std::function<std::shared_ptr<AthleteSheet>(const AthleteSheet&)>;
+
 // The page on which one sheet is edited, in place, in five sections. Every edit restarts a
 // 450 ms timer that saves; closing the page saves at once.
 class AthleteFormPage : public QWidget {
@@ -25,7 +28,7 @@ class AthleteFormPage : public QWidget {
 
 public:
     AthleteFormPage(std::shared_ptr<AthleteSheet> sheet, std::function<void()> onSave, BrandingSettings branding,
-                    QWidget* parent = nullptr);
+                    PreviousSheetLookup previousOf = {}, QWidget* parent = nullptr);
     ~AthleteFormPage() override;
 
     void selectSection(int index);
@@ -51,6 +54,11 @@ private:
     QCoro::Task<void> printPdf();
     QCoro::Task<void> runPdfAction(QCoro::Task<void> action, QString label);
 
+    // athlete_compare_actions.cpp
+    QCoro::Task<void> loadComparePreference();
+    void setCompare(bool on);
+    void showComparison();
+
     std::shared_ptr<AthleteSheet> sheet_;
     std::function<void()> onSave_;
     BrandingSettings branding_;
@@ -63,6 +71,8 @@ private:
     QScrollArea* scroll_;
     QVBoxLayout* sectionHolder_;
     std::array<QWidget*, 5> sections_{};
+    PreviousSheetLookup previousOf_;
+    bool compare_ = false;
 };
 
 } // namespace deduvere

@@ -99,6 +99,10 @@ AthleteSheetPicker::AthleteSheetPicker(SheetList sheets, SheetPickerActions acti
     titleFont.setPointSizeF(titleFont.pointSizeF() * 1.3);
     title_->setFont(titleFont);
     bar->titleRow()->addWidget(title_);
+    auto* trend = new LabelButton(u"Andamento"_s, ButtonVariant::Outlined, IconKind::Chart, bar);
+    trend->setObjectName(u"trend-button"_s);
+    connect(trend, &QPushButton::clicked, this, [this] { actions_.onShowTrend(sheets_); });
+    bar->addAction(trend);
     auto* newSheet = new LabelButton(u"Nuova scheda"_s, ButtonVariant::Filled, IconKind::Add, bar);
     newSheet->setObjectName(u"new-sheet-button"_s);
     setButtonShortcut(newSheet, QKeySequence(Qt::CTRL | Qt::Key_N));

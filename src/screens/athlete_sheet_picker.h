@@ -16,6 +16,7 @@ struct SheetPickerActions {
     std::function<void(const std::shared_ptr<AthleteSheet>&)> onOpenSheet;
     std::function<void()> onNewSheet;
     std::function<void(const std::shared_ptr<AthleteSheet>&)> onDeleteSheet;
+    std::function<void(const SheetList&)> onShowTrend;
 };
 
 // Sheets of one year, latest first, the years newest first.

@@ -127,6 +127,9 @@ HomeAthleteGrid::HomeAthleteGrid(HomeGridActions actions, QWidget* parent)
     auto* exportButton = new IconButton(IconKind::Upload, u"Esporta database"_s, toolbar, ButtonVariant::Tonal);
     exportButton->setObjectName(u"export-database-button"_s);
     connect(exportButton, &QToolButton::clicked, this, [this] { actions_.onExportDatabase(); });
+    auto* csvButton = new LabelButton(u"Esporta CSV"_s, ButtonVariant::Tonal, IconKind::Table, toolbar);
+    csvButton->setObjectName(u"export-csv-button"_s);
+    connect(csvButton, &QPushButton::clicked, this, [this] { actions_.onExportCsv(); });
     auto* addButton = new LabelButton(u"Aggiungi scheda"_s, ButtonVariant::Filled, IconKind::PersonAdd, toolbar);
     addButton->setObjectName(u"add-sheet-button"_s);
     setButtonShortcut(addButton, QKeySequence(Qt::CTRL | Qt::Key_N));
@@ -134,11 +137,13 @@ HomeAthleteGrid::HomeAthleteGrid(HomeGridActions actions, QWidget* parent)
     flow->addWidget(search_);
     flow->addWidget(importButton);
     flow->addWidget(exportButton);
+    flow->addWidget(csvButton);
     flow->addWidget(addButton);
     // The keyboard goes through the toolbar in the order shown, then into the cards.
     setTabOrder(search_, importButton);
     setTabOrder(importButton, exportButton);
-    setTabOrder(exportButton, addButton);
+    setTabOrder(exportButton, csvButton);
+    setTabOrder(csvButton, addButton);
     setTabOrder(addButton, cards_);
     column->addWidget(toolbar);
 

@@ -28,9 +28,11 @@ struct HomeGridActions {
     std::function<void(const SheetList&)> onDeleteSheets;
     std::function<void()> onImportDatabase;
     std::function<void()> onExportDatabase;
+    std::function<void()> onExportCsv;
 };
 
-// The home screen's toolbar (search, backup import and export, new sheet) over the athlete cards.
+// The home screen's toolbar (search, backup import and export, CSV export, new sheet) over the
+// athlete cards.
 class HomeAthleteGrid : public QWidget {
     Q_OBJECT
 

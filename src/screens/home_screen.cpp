@@ -3,7 +3,9 @@
 #include "data/sheet_vocabulary.h"
 #include "screens/athlete_form_page.h"
 #include "screens/athlete_sheet_picker.h"
+#include "screens/athlete_trend_page.h"
 #include "screens/home_athlete_grid.h"
+#include "services/sheet_comparison.h"
 #include "widgets/buttons.h"
 #include "widgets/busy_indicator.h"
 #include "widgets/confirm_dialog.h"
@@ -100,6 +102,7 @@ HomeScreen::HomeScreen(PageStack& pages, ThemeMode themeMode, std::function<void
             .onDeleteSheets = [this](const SheetList& sheets) { deleteSheets(sheets); },
             .onImportDatabase = [this] { importDatabase(); },
             .onExportDatabase = [this] { exportDatabase(); },
+            .onExportCsv = [this] { exportCsv(); },
         },
         body_);
     body_->addWidget(grid_);
@@ -206,7 +209,8 @@ AthleteSheetPicker* HomeScreen::makePicker(const SheetList& group) {
                         pages_.pop();
                         newSheetFor(base);
                     },
-                .onDeleteSheet = [this](const std::shared_ptr<AthleteSheet>& sheet) { deleteSheets({sheet}); }});
+                .onDeleteSheet = [this](const std::shared_ptr<AthleteSheet>& sheet) { deleteSheets({sheet}); },
+                .onShowTrend = [this](const SheetList& sheets) { pages_.push(new AthleteTrendPage(sheets)); }});
 }
 
 QCoro::Task<void> HomeScreen::openAthlete(SheetList group) {
@@ -224,7 +228,8 @@ QCoro::Task<void> HomeScreen::openSheet(std::shared_ptr<AthleteSheet> sheet) {
         if (self)
             self->saveSheet(sheet);
     };
-    auto* page = new AthleteFormPage(sheet, onSave, branding_);
+    auto previousOf = [self](const AthleteSheet& of) { return self ? previousSheet(self->sheets_, of) : nullptr; };
+    auto* page = new AthleteFormPage(sheet, onSave, branding_, previousOf);
     editing_.insert(sheet);
     co_await pages_.push(page);
     if (!self)

@@ -74,6 +74,9 @@ private:
     QCoro::Task<bool> runBackupAction(QCoro::Task<bool> action, QString successMessage);
     ProgressReport showBackupProgress(QString what);
 
+    // home_csv_actions.cpp
+    QCoro::Task<void> exportCsv();
+
     // home_branding_actions.cpp
     QCoro::Task<void> editOrganization();
     QCoro::Task<void> pickLogo();

@@ -1,9 +1,11 @@
 #include "widgets/assessment_row.h"
 
+#include "services/sheet_comparison.h"
 #include "widgets/accessibility.h"
 #include "widgets/color_scheme.h"
 
 #include <QComboBox>
+#include <QEvent>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPainter>
@@ -39,7 +41,8 @@ AssessmentRow::AssessmentRow(int index, AssessmentDefinition item, AthleteSheet&
     , text_(new QLabel(u"%1. %2"_s.arg(index + 1).arg(item_.label), this))
     , score_(new QComboBox(this))
     , priority_(new QComboBox(this))
-    , notes_(new QPlainTextEdit(this)) {
+    , notes_(new QPlainTextEdit(this))
+    , change_(new QLabel(this)) {
     setObjectName(u"assessment-row-"_s + item_.id);
     QFont semiBold = text_->font();
     semiBold.setWeight(QFont::DemiBold);
@@ -92,6 +95,10 @@ AssessmentRow::AssessmentRow(int index, AssessmentDefinition item, AthleteSheet&
         selector->setFocusPolicy(Qt::StrongFocus);
         selector->installEventFilter(this);
     }
+    change_->setObjectName(u"score-change"_s);
+    change_->setFixedWidth(48);
+    change_->setAlignment(Qt::AlignCenter);
+    change_->hide();
     refresh();
     arrange();
     fitNotes();
@@ -113,7 +120,39 @@ bool AssessmentRow::eventFilter(QObject* watched, QEvent* event) {
 void AssessmentRow::applyEdit(const std::function<void(AssessmentEntry&)>& change) {
     change(sheet_.a(item_.id));
     sheet_.touch();
+    showChange();
     changed_();
+}
+
+void AssessmentRow::setPreviousScore(std::optional<int> previous) {
+    const bool placed = previousScore_.has_value();
+    previousScore_ = previous;
+    if (placed != previous.has_value())
+        arrange();
+    showChange();
+}
+
+void AssessmentRow::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::PaletteChange)
+        showChange(); // in the new theme's colours
+    BoundWidget::changeEvent(event);
+}
+
+void AssessmentRow::showChange() {
+    if (!previousScore_)
+        return;
+    const int current = sheet_.a(item_.id).score;
+    const QString text = scoreChangeText(*previousScore_, current);
+    const ColorScheme& scheme = currentColorScheme();
+    const int change = current - *previousScore_;
+    QPalette palette = change_->palette();
+    palette.setColor(QPalette::WindowText,
+                     change > 0 ? scheme.primary : change < 0 ? scheme.error : scheme.onSurfaceVariant);
+    change_->setPalette(palette);
+    change_->setText(text);
+    change_->setAccessibleName(text.isEmpty() ? QString()
+                                              : u"Variazione rispetto alla scheda precedente: %1"_s.arg(
+                                                    change == 0 ? u"invariato"_s : text.mid(2)));
 }
 
 void AssessmentRow::refresh() {
@@ -162,26 +201,34 @@ void AssessmentRow::arrange() {
     grid->setVerticalSpacing(0);
     for (QLabel* label : compactLabels_)
         label->setVisible(compact_);
+    // While comparing, the change takes a column of its own right after the score.
+    const bool comparing = previousScore_.has_value();
+    change_->setVisible(comparing);
+    const int shift = comparing ? 1 : 0;
     if (compact_) {
         score_->setFixedWidth(88);
-        grid->addWidget(text_, 0, 0, 1, 3);
+        grid->addWidget(text_, 0, 0, 1, 3 + shift);
         grid->setRowMinimumHeight(1, 10);
         grid->addWidget(compactLabels_[0], 2, 0);
-        grid->addWidget(compactLabels_[1], 2, 1);
+        grid->addWidget(compactLabels_[1], 2, 1 + shift);
         grid->addWidget(score_, 3, 0);
-        grid->addWidget(priority_, 3, 1);
-        grid->setColumnStretch(2, 1);
+        if (comparing)
+            grid->addWidget(change_, 3, 1);
+        grid->addWidget(priority_, 3, 1 + shift);
+        grid->setColumnStretch(2 + shift, 1);
         grid->setRowMinimumHeight(4, 8);
-        grid->addWidget(compactLabels_[2], 5, 0, 1, 3);
-        grid->addWidget(notes_, 6, 0, 1, 3);
+        grid->addWidget(compactLabels_[2], 5, 0, 1, 3 + shift);
+        grid->addWidget(notes_, 6, 0, 1, 3 + shift);
     } else {
         score_->setFixedWidth(72);
         grid->addWidget(text_, 0, 0, Qt::AlignTop);
         grid->addWidget(score_, 0, 1, Qt::AlignTop);
-        grid->addWidget(priority_, 0, 2, Qt::AlignTop);
-        grid->addWidget(notes_, 0, 3, Qt::AlignTop);
+        if (comparing)
+            grid->addWidget(change_, 0, 2, Qt::AlignTop);
+        grid->addWidget(priority_, 0, 2 + shift, Qt::AlignTop);
+        grid->addWidget(notes_, 0, 3 + shift, Qt::AlignTop);
         grid->setColumnStretch(0, 5);
-        grid->setColumnStretch(3, 5);
+        grid->setColumnStretch(3 + shift, 5);
     }
 }
 

@@ -5,6 +5,7 @@
 #include "widgets/bound_widget.h"
 
 #include <functional>
+#include <optional>
 
 class QComboBox;
 class QLabel;
@@ -24,6 +25,9 @@ public:
     void setCompact(bool compact);
     bool isCompact() const { return compact_; }
     void refresh() override;
+    // The score of the previous sheet to show the change against; none hides the change.
+    void setPreviousScore(std::optional<int> previous);
+    QLabel* changeLabel() const { return change_; }
 
     QComboBox* scoreSelector() const { return score_; }
     QComboBox* prioritySelector() const { return priority_; }
@@ -31,6 +35,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -38,6 +43,7 @@ private:
     void applyEdit(const std::function<void(AssessmentEntry&)>& change);
     void arrange();
     void fitNotes();
+    void showChange();
 
     AssessmentDefinition item_;
     AthleteSheet& sheet_;
@@ -47,6 +53,8 @@ private:
     QComboBox* score_;
     QComboBox* priority_;
     QPlainTextEdit* notes_;
+    QLabel* change_;
+    std::optional<int> previousScore_;
     // The stored notes the notes field was last given or last wrote.
     QString shownNotes_;
     QList<QLabel*> compactLabels_;

@@ -4,6 +4,7 @@
 #include "widgets/card.h"
 #include "widgets/color_scheme.h"
 #include "widgets/radar_chart.h"
+#include "widgets/radar_comparison.h"
 #include "widgets/section_header.h"
 
 #include <QHBoxLayout>
@@ -23,7 +24,7 @@ QWidget* columnHeaders(QWidget* parent) {
     auto* row = new QHBoxLayout(headers);
     row->setContentsMargins(12, 0, 12, 0);
     row->setSpacing(8);
-    auto add = [&](const QString& text, int width, int stretch) {
+    auto add = [&](const QString& text, int width, int stretch) -> QLabel* {
         auto* label = new QLabel(text, headers);
         QFont font = label->font();
         font.setBold(true);
@@ -35,9 +36,15 @@ QWidget* columnHeaders(QWidget* parent) {
         if (width > 0)
             label->setFixedWidth(width);
         row->addWidget(label, stretch);
+        return label;
     };
     add(u"FONDAMENTALE"_s, 0, 5);
     add(u"VAL. 1–5"_s, 72, 0);
+    // Over the rows' change column, shown only while comparing.
+    QLabel* change = add(u"VAR."_s, 48, 0);
+    change->setObjectName(u"change-header"_s);
+    change->setAlignment(Qt::AlignCenter);
+    change->hide();
     add(u"PRIORITÀ"_s, 120, 0);
     add(u"OSSERVAZIONI / CORREZIONI"_s, 0, 5);
     return headers;
@@ -51,7 +58,8 @@ AssessmentTable::AssessmentTable(Titles titles, std::vector<AssessmentDefinition
     , items_(std::move(items))
     , sheet_(sheet)
     , columnHeaders_(columnHeaders(this))
-    , radar_(new RadarChart(5, 360, this)) {
+    , radar_(new RadarChart(5, 360, this))
+    , comparison_(new RadarComparison(this)) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -85,6 +93,9 @@ AssessmentTable::AssessmentTable(Titles titles, std::vector<AssessmentDefinition
     cardColumn->addSpacing(8);
     radar_->setParent(card);
     cardColumn->addWidget(radar_, 0, Qt::AlignHCenter);
+    comparison_->setParent(card);
+    cardColumn->addWidget(comparison_, 0, Qt::AlignHCenter);
+    connect(comparison_, &RadarComparison::toggled, this, &AssessmentTable::compareToggled);
     column->addWidget(card);
     refreshRadar();
     setCompact(false);
@@ -96,6 +107,28 @@ void AssessmentTable::refreshRadar() {
     for (const AssessmentDefinition& item : items_)
         scores.push_back(sheet_.a(item.id).score);
     radar_->setValues(std::move(scores));
+
+    const bool comparing = comparing_ && previous_;
+    std::vector<int> previousScores;
+    for (size_t i = 0; i < items_.size(); ++i) {
+        std::optional<int> previous;
+        if (comparing) {
+            const AssessmentEntry* entry = previous_->assessments().find(items_[i].id);
+            previous = entry ? entry->score : 0;
+            previousScores.push_back(*previous);
+        }
+        rows_[i]->setPreviousScore(previous);
+    }
+    radar_->setPreviousValues(std::move(previousScores));
+    columnHeaders_->findChild<QLabel*>(u"change-header"_s)->setVisible(comparing);
+    comparison_->present(previous_ != nullptr, comparing_, previous_ ? previous_->sheetDate().localDate() : QDate(),
+                         sheet_.sheetDate().localDate());
+}
+
+void AssessmentTable::setComparison(std::shared_ptr<AthleteSheet> previous, bool on) {
+    previous_ = std::move(previous);
+    comparing_ = on;
+    refreshRadar();
 }
 
 void AssessmentTable::resizeEvent(QResizeEvent* event) {

@@ -12,6 +12,7 @@ namespace deduvere {
 
 class AssessmentRow;
 class RadarChart;
+class RadarComparison;
 
 // One assessment section: its header, a row per item (compact below 760 wide), the block of
 // further fields and a card with the radar chart of the scores.
@@ -30,9 +31,16 @@ public:
 
     // Shows the scores as they are now; the chart repaints only if they changed.
     void refreshRadar();
+    // The athlete's previous sheet (or none) and whether to compare with it; shown at once.
+    void setComparison(std::shared_ptr<AthleteSheet> previous, bool on);
+    RadarComparison* comparison() const { return comparison_; }
     bool isCompact() const { return compact_; }
     RadarChart* radar() const { return radar_; }
     const std::vector<AssessmentRow*>& rows() const { return rows_; }
+
+signals:
+    // The user switched the comparison on or off.
+    void compareToggled(bool on);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -45,6 +53,9 @@ private:
     QWidget* columnHeaders_;
     std::vector<AssessmentRow*> rows_;
     RadarChart* radar_;
+    RadarComparison* comparison_;
+    std::shared_ptr<AthleteSheet> previous_;
+    bool comparing_ = false;
     bool compact_ = false;
 };
 

@@ -91,6 +91,8 @@ char16_t iconGlyph(IconKind kind, bool filled) {
     case IconKind::Target: return 0xe39e;    // adjust
     case IconKind::Mind: return 0xea4a;      // psychology
     case IconKind::Flag: return filled ? 0xe153 : 0xe16e; // flag, outlined_flag
+    case IconKind::Chart: return 0xe6e1;     // show_chart
+    case IconKind::Table: return 0xe265;     // table_chart
     }
     return 0xe145;
 }

@@ -9,7 +9,7 @@ namespace deduvere {
 // look the same on every desktop and stay sharp at any size and scale.
 enum class IconKind {
     Sun, Moon, Image, Business, Download, Upload, PersonAdd, Delete, Document, Add, Search, Person, Back,
-    Save, Print, Calendar, AddPhoto, Compass, Target, Mind, Flag
+    Save, Print, Calendar, AddPhoto, Compass, Target, Mind, Flag, Chart, Table
 };
 
 // filled: the solid form of the icon, shown while its destination is selected (where the font has

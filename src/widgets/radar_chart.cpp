@@ -25,7 +25,7 @@ QColor withOpacity(QColor colour, double opacity) {
 } // namespace
 
 void paintRadar(QPainter& painter, const QSizeF& area, const std::vector<int>& values, int maximum,
-                const ColorScheme& scheme) {
+                const ColorScheme& scheme, const std::vector<int>& previous) {
     const size_t n = values.size();
     if (n < 3)
         return;
@@ -57,11 +57,20 @@ void paintRadar(QPainter& painter, const QSizeF& area, const std::vector<int>& v
     }
 
     // The values, clamped to the scale.
-    QPolygonF shape;
-    for (size_t axis = 0; axis < n; ++axis) {
-        const int value = std::clamp(values[axis], 0, maximum);
-        shape << pointOn(centre, radius * value / maximum, static_cast<int>(axis), n);
+    const auto polygonOf = [&](const std::vector<int>& of) {
+        QPolygonF polygon;
+        for (size_t axis = 0; axis < n; ++axis) {
+            const int value = std::clamp(of[axis], 0, maximum);
+            polygon << pointOn(centre, radius * value / maximum, static_cast<int>(axis), n);
+        }
+        return polygon;
+    };
+    if (previous.size() == n) {
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(QPen(scheme.secondary, 2, Qt::DashLine));
+        painter.drawPolygon(polygonOf(previous));
     }
+    const QPolygonF shape = polygonOf(values);
     painter.setPen(Qt::NoPen);
     painter.setBrush(withOpacity(scheme.tertiary, 0.18));
     painter.drawPolygon(shape);
@@ -100,6 +109,13 @@ void RadarChart::setValues(std::vector<int> values) {
     update();
 }
 
+void RadarChart::setPreviousValues(std::vector<int> previous) {
+    if (previous == previous_)
+        return;
+    previous_ = std::move(previous);
+    update();
+}
+
 void RadarChart::changeEvent(QEvent* event) {
     if (event->type() == QEvent::PaletteChange && !(currentColorScheme() == paintedScheme_))
         update();
@@ -110,7 +126,7 @@ void RadarChart::paintEvent(QPaintEvent*) {
     ++paintCount_;
     paintedScheme_ = currentColorScheme();
     QPainter painter(this);
-    paintRadar(painter, size(), values_, maximum_, paintedScheme_);
+    paintRadar(painter, size(), values_, maximum_, paintedScheme_, previous_);
 }
 
 } // namespace deduvere

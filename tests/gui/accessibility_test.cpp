@@ -1,6 +1,7 @@
 #include "screens/athlete_card_view.h"
 #include "screens/athlete_form_page.h"
 #include "screens/athlete_sheet_picker.h"
+#include "screens/athlete_trend_page.h"
 #include "screens/backup_password_dialog.h"
 #include "screens/home_athlete_grid.h"
 #include "screens/home_screen.h"
@@ -99,7 +100,7 @@ SheetList someAthletes() {
 }
 
 HomeGridActions quietActions() {
-    return {[] {}, [](const SheetList&) {}, [](const SheetList&) {}, [] {}, [] {}};
+    return {[] {}, [](const SheetList&) {}, [](const SheetList&) {}, [] {}, [] {}, [] {}};
 }
 
 TEST(AccessibilityTreeTest, EveryControlOfEveryScreenAndDialogHasAName) {
@@ -160,6 +161,7 @@ TEST(AccessibilityTreeTest, EveryControlOfEveryScreenAndDialogHasAName) {
                                                     {[](auto) {}, [] {}, [](auto) {}}),
                              900);
          }},
+        {"trend page", [&] { return inWindow(new AthleteTrendPage({athletes[0], athletes[1]}), 1000); }},
         {"editor, Anagrafica, rail", [&] { return editorSection(0, 1280); }},
         {"editor, Fondamentali, rail", [&] { return editorSection(1, 1280); }},
         {"editor, Esecuzione, bottom bar", [&] { return editorSection(2, 800); }},
@@ -315,7 +317,7 @@ TEST(AthleteGridKeyboardTest, TabReachesTheGridArrowsMoveTheRingEnterOpensDelete
     std::vector<QString> deleted;
     HomeAthleteGrid grid({[] {}, [&](const SheetList& group) { opened.push_back(group.front()->displayName()); },
                           [&](const SheetList& group) { deleted.push_back(group.front()->displayName()); }, [] {},
-                          [] {}});
+                          [] {}, [] {}});
     SheetList sheets = someAthletes();
     sheets.push_back(sheet("6", athlete("Gialli", "Ugo")));
     grid.setSheets(sheets);
@@ -332,7 +334,7 @@ TEST(AthleteGridKeyboardTest, TabReachesTheGridArrowsMoveTheRingEnterOpensDelete
         ++tabs;
     }
     ASSERT_TRUE(view->hasFocus());
-    EXPECT_EQ(tabs, 4); // import, export, "Aggiungi scheda", the grid
+    EXPECT_EQ(tabs, 5); // import, export, "Esporta CSV", "Aggiungi scheda", the grid
     EXPECT_EQ(view->currentIndex(), 0);
     const QRgb primary = currentColorScheme().primary.rgb();
     EXPECT_EQ(edgeColour(*view, 0), primary);

@@ -15,7 +15,7 @@ const IconKind allKinds[] = {IconKind::Sun,      IconKind::Moon,   IconKind::Ima
                              IconKind::Document, IconKind::Add,    IconKind::Search, IconKind::Person,
                              IconKind::Back,     IconKind::Save,   IconKind::Print,  IconKind::Calendar,
                              IconKind::AddPhoto, IconKind::Compass, IconKind::Target, IconKind::Mind,
-                             IconKind::Flag};
+                             IconKind::Flag,     IconKind::Chart,  IconKind::Table};
 
 TEST(IconsTest, EveryIconIsItsOwnGlyphOfTheCompiledInFont) {
     ASSERT_EQ(iconFontFamily(), QStringLiteral("Material Icons"));

@@ -1,3 +1,4 @@
+#include "support/paint_recorder.h"
 #include "widgets/radar_chart.h"
 #include "widgets/theme.h"
 
@@ -10,70 +11,9 @@
 #include <cmath>
 
 using namespace deduvere;
+using namespace deduvere::test;
 
 namespace {
-
-// A paint device that records what is drawn on it instead of drawing.
-struct Drawing {
-    struct Text {
-        QString text;
-        QPointF position; // left end of the baseline
-    };
-    std::vector<QPolygonF> polygons;
-    std::vector<QLineF> lines;
-    std::vector<QRectF> ellipses;
-    std::vector<Text> texts;
-};
-
-class Recorder : public QPaintDevice {
-public:
-    Drawing drawing;
-
-    QPaintEngine* paintEngine() const override { return engine_.get(); }
-    int metric(PaintDeviceMetric metric) const override {
-        switch (metric) {
-        case PdmWidth:
-        case PdmHeight:
-            return 360;
-        case PdmDpiX:
-        case PdmDpiY:
-        case PdmPhysicalDpiX:
-        case PdmPhysicalDpiY:
-            return 96;
-        case PdmDepth:
-            return 32;
-        default:
-            return 1;
-        }
-    }
-
-private:
-    class Engine : public QPaintEngine {
-    public:
-        explicit Engine(Recorder& recorder)
-            : QPaintEngine(AllFeatures)
-            , recorder_(recorder) {}
-        bool begin(QPaintDevice*) override { return true; }
-        bool end() override { return true; }
-        void updateState(const QPaintEngineState&) override {}
-        void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
-        Type type() const override { return User; }
-        void drawPolygon(const QPointF* points, int count, PolygonDrawMode) override {
-            recorder_.drawing.polygons.emplace_back(QList<QPointF>(points, points + count));
-        }
-        void drawLines(const QLineF* lines, int count) override {
-            recorder_.drawing.lines.insert(recorder_.drawing.lines.end(), lines, lines + count);
-        }
-        void drawEllipse(const QRectF& rect) override { recorder_.drawing.ellipses.push_back(rect); }
-        void drawTextItem(const QPointF& position, const QTextItem& item) override {
-            recorder_.drawing.texts.push_back({item.text(), position});
-        }
-
-    private:
-        Recorder& recorder_;
-    };
-    std::unique_ptr<Engine> engine_ = std::make_unique<Engine>(*this);
-};
 
 Drawing record(const std::vector<int>& values) {
     Recorder recorder;
@@ -156,6 +96,48 @@ TEST(RadarChartTest, RepaintsOnlyWhenValuesOrColoursChange) {
     QCoreApplication::processEvents();
     EXPECT_EQ(chart.paintCount(), painted + 1);
     applyColorScheme(ColorScheme::fromSeed(seedColor, ThemeMode::Dark));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(chart.paintCount(), painted + 2);
+}
+
+} // namespace
+
+namespace {
+
+TEST(RadarChartTest, PreviousValuesAreADashedUnfilledOutlineUnderTheValues) {
+    const ColorScheme scheme = ColorScheme::fromSeed(seedColor, ThemeMode::Light);
+    Recorder recorder;
+    QPainter painter(&recorder);
+    paintRadar(painter, QSizeF(360, 360), {5, 5, 5}, 5, scheme, {2, 7, -1});
+    painter.end();
+    const Drawing& drawing = recorder.drawing;
+    ASSERT_EQ(drawing.polygons.size(), 5u + 1 + 2); // rings, the previous outline, the values filled and stroked
+    const QPolygonF& previous = drawing.polygons[5];
+    ASSERT_EQ(previous.size(), 3);
+    EXPECT_TRUE(near(previous[0], QPointF(180, 180 - radius * 2 / 5)));
+    EXPECT_TRUE(near(previous[1], QPointF(180 + radius * std::sqrt(3.0) / 2, 180 + radius / 2))); // 7: outer ring
+    EXPECT_TRUE(near(previous[2], QPointF(180, 180)));    // -1 clamped to the centre
+    EXPECT_EQ(drawing.polygonPens[5].style(), Qt::DashLine);
+    EXPECT_EQ(drawing.polygonPens[5].color(), scheme.secondary);
+    EXPECT_EQ(drawing.polygonBrushes[5], Qt::NoBrush);
+    EXPECT_TRUE(near(drawing.polygons[6][0], QPointF(180, 180 - radius))); // the values come after
+    EXPECT_EQ(drawing.ellipses.size(), 3u); // dots only for the values
+}
+
+TEST(RadarChartTest, RepaintsWhenThePreviousValuesChange) {
+    applyColorScheme(ColorScheme::fromSeed(seedColor, ThemeMode::Light));
+    RadarChart chart(5, 360);
+    chart.show();
+    chart.setValues({1, 2, 3});
+    QTest::qWait(50);
+    const int painted = chart.paintCount();
+    chart.setPreviousValues({3, 3, 3});
+    QCoreApplication::processEvents();
+    EXPECT_EQ(chart.paintCount(), painted + 1);
+    chart.setPreviousValues({3, 3, 3});
+    QCoreApplication::processEvents();
+    EXPECT_EQ(chart.paintCount(), painted + 1);
+    chart.setPreviousValues({});
     QCoreApplication::processEvents();
     EXPECT_EQ(chart.paintCount(), painted + 2);
 }
