@@ -103,25 +103,29 @@ void FormField::paintEvent(QPaintEvent*) {
     paintBox(this, scheme.surfaceContainerLowest, focused ? scheme.primary : scheme.outlineVariant);
 }
 
-FormField* sizedField(const FormContext& context, const QString& label, const QString& key, std::optional<int> width,
-                      QWidget* parent) {
-    AthleteSheet& sheet = context.sheet;
-    auto* field = new FormField(
-        label, [&sheet, key] { return sheet.f(key); }, [&sheet, key](const QString& text) { sheet.setField(key, text); },
-        context.changed, 1, parent);
-    field->setObjectName(u"field-"_s + key);
-    if (width)
-        field->setFixedWidth(*width);
-    return field;
-}
+namespace {
 
-FormField* textField(const FormContext& context, const QString& label, const QString& key, int lines, QWidget* parent) {
+FormField* keyField(const FormContext& context, const QString& label, const QString& key, int lines, QWidget* parent) {
     AthleteSheet& sheet = context.sheet;
     auto* field = new FormField(
         label, [&sheet, key] { return sheet.f(key); }, [&sheet, key](const QString& text) { sheet.setField(key, text); },
         context.changed, lines, parent);
     field->setObjectName(u"field-"_s + key);
     return field;
+}
+
+} // namespace
+
+FormField* sizedField(const FormContext& context, const QString& label, const QString& key, std::optional<int> width,
+                      QWidget* parent) {
+    FormField* field = keyField(context, label, key, 1, parent);
+    if (width)
+        field->setFixedWidth(*width);
+    return field;
+}
+
+FormField* textField(const FormContext& context, const QString& label, const QString& key, int lines, QWidget* parent) {
+    return keyField(context, label, key, lines, parent);
 }
 
 CheckGroupField::CheckGroupField(const FormContext& context, const QString& label, std::vector<CheckChoice> choices,
