@@ -148,15 +148,16 @@ CheckGroupField::CheckGroupField(const FormContext& context, const QString& labe
             changed();
         });
         flow->addWidget(box);
+        marks_.push_back({choice.key, box});
     }
     column->addWidget(entries);
 }
 
 void CheckGroupField::refresh() {
-    for (QCheckBox* box : findChildren<QCheckBox*>()) {
-        const bool marked = sheet_.c(box->objectName().mid(6));
-        if (box->isChecked() != marked)
-            box->setChecked(marked);
+    for (const Mark& mark : marks_) {
+        const bool marked = sheet_.c(mark.key);
+        if (mark.box->isChecked() != marked)
+            mark.box->setChecked(marked);
     }
 }
 

@@ -9,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -81,7 +82,13 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    struct Mark {
+        QString key;
+        QCheckBox* box;
+    };
+
     AthleteSheet& sheet_;
+    std::vector<Mark> marks_;
 };
 
 // A bold sub-heading in the primary colour over a 2-pixel rule in #F0A000.
