@@ -170,6 +170,7 @@ void HomeAthleteGrid::refreshSearchIcon() {
 
 void HomeAthleteGrid::setSheets(const SheetList& sheets) {
     sheets_ = sheets;
+    cards_->keepPhotosOf(sheets_);
     refresh();
 }
 
