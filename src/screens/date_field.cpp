@@ -10,6 +10,7 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
+#include <QEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
@@ -74,9 +75,9 @@ DateField::DateField(std::function<QString()> value, std::function<void(const QS
     column->addWidget(label);
     column->addWidget(text_);
     row->addLayout(column, 1);
-    auto* icon = new QLabel(this);
-    icon->setPixmap(makeIcon(IconKind::Calendar, currentColorScheme().onSurfaceVariant).pixmap(20, 20));
-    row->addWidget(icon);
+    icon_ = new QLabel(this);
+    refreshIcon();
+    row->addWidget(icon_);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     refresh();
 }
@@ -98,6 +99,16 @@ void DateField::refresh() {
     text_->setText(shown);
     QAccessibleValueChangeEvent event(this, shown);
     QAccessible::updateAccessibility(&event);
+}
+
+void DateField::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::PaletteChange && icon_)
+        refreshIcon();
+    BoundWidget::changeEvent(event);
+}
+
+void DateField::refreshIcon() {
+    icon_->setPixmap(makeIcon(IconKind::Calendar, currentColorScheme().onSurfaceVariant).pixmap(20, 20));
 }
 
 void DateField::paintEvent(QPaintEvent*) {

@@ -2,6 +2,7 @@
 
 #include "widgets/color_scheme.h"
 #include "widgets/flow_layout.h"
+#include "widgets/scheme_colour.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -175,9 +176,7 @@ SubHeading::SubHeading(const QString& title, QWidget* parent)
     QFont bold = label->font();
     bold.setBold(true);
     label->setFont(bold);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, currentColorScheme().primary);
-    label->setPalette(palette);
+    keepTextInSchemeColour(label, &ColorScheme::primary);
     column->addWidget(label);
 }
 
