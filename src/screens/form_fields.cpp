@@ -2,6 +2,7 @@
 
 #include "widgets/color_scheme.h"
 #include "widgets/flow_layout.h"
+#include "widgets/heading.h"
 #include "widgets/scheme_colour.h"
 
 #include <QCheckBox>
@@ -19,19 +20,8 @@ namespace deduvere {
 
 namespace {
 
-void paintBox(QWidget* widget, const QColor& fill, const QColor& border) {
-    QPainter painter(widget);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(border, 1));
-    painter.setBrush(fill);
-    painter.drawRoundedRect(QRectF(widget->rect()).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
-}
-
 QLabel* floatingLabel(const QString& text, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    QFont small = label->font();
-    small.setPixelSize(11);
-    label->setFont(small);
+    QLabel* label = smallLabel(text, parent);
     label->setWordWrap(true);
     return label;
 }
@@ -98,11 +88,16 @@ QString FormField::text() const { return line_ ? line_->text() : block_->toPlain
 
 QWidget* FormField::editor() const { return line_ ? static_cast<QWidget*>(line_) : block_; }
 
-void FormField::paintEvent(QPaintEvent*) {
+void paintFieldBox(QWidget* widget, bool focused) {
     const ColorScheme& scheme = currentColorScheme();
-    const bool focused = editor()->hasFocus();
-    paintBox(this, scheme.surfaceContainerLowest, focused ? scheme.primary : scheme.outlineVariant);
+    QPainter painter(widget);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(focused ? scheme.primary : scheme.outlineVariant, 1));
+    painter.setBrush(scheme.surfaceContainerLowest);
+    painter.drawRoundedRect(QRectF(widget->rect()).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
 }
+
+void FormField::paintEvent(QPaintEvent*) { paintFieldBox(this, editor()->hasFocus()); }
 
 namespace {
 
@@ -162,10 +157,7 @@ void CheckGroupField::refresh() {
     }
 }
 
-void CheckGroupField::paintEvent(QPaintEvent*) {
-    const ColorScheme& scheme = currentColorScheme();
-    paintBox(this, scheme.surfaceContainerLowest, scheme.outlineVariant);
-}
+void CheckGroupField::paintEvent(QPaintEvent*) { paintFieldBox(this, false); }
 
 SubHeading::SubHeading(const QString& title, QWidget* parent)
     : QWidget(parent) {

@@ -56,6 +56,9 @@ private:
     QPlainTextEdit* block_ = nullptr;
 };
 
+// The box of the editor's fields: filled, outlined in the primary colour while focused.
+void paintFieldBox(QWidget* widget, bool focused);
+
 // A one-line field bound to a field key, width fixed when given.
 FormField* sizedField(const FormContext& context, const QString& label, const QString& key,
                       std::optional<int> width = std::nullopt, QWidget* parent = nullptr);
