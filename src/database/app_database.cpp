@@ -7,9 +7,31 @@ using namespace Qt::StringLiterals;
 
 namespace deduvere {
 
+namespace {
+
+AppDatabase*& replacement() {
+    static AppDatabase* current = nullptr;
+    return current;
+}
+
+} // namespace
+
 AppDatabase& AppDatabase::instance() {
+    if (AppDatabase* replaced = replacement())
+        return *replaced;
     static AppDatabase database;
     return database;
+}
+
+AppDatabase::Replacement::Replacement()
+    : own_(std::make_unique<AppDatabase>())
+    , previous_(replacement()) {
+    replacement() = own_.get();
+}
+
+AppDatabase::Replacement::~Replacement() {
+    own_->waitForIssuedJobs();
+    replacement() = previous_;
 }
 
 void AppDatabase::waitForIssuedJobs() {

@@ -8,9 +8,14 @@
 
 namespace deduvere {
 
-// Holds the program's one connection to deduvere.sqlite, opened by the first request.
+// Holds a connection to deduvere.sqlite, opened by the first request.
 class AppDatabase {
 public:
+    AppDatabase() = default;
+    AppDatabase(const AppDatabase&) = delete;
+    AppDatabase& operator=(const AppDatabase&) = delete;
+
+    // The instance in use: the program's one, created on first use, unless a Replacement lives.
     static AppDatabase& instance();
 
     // The open connection; the first call opens (creating or upgrading) the file. A failed
@@ -20,9 +25,22 @@ public:
     // Waits for the jobs already issued on an open connection; nothing when none is open.
     void waitForIssuedJobs();
 
-private:
-    AppDatabase() = default;
+    // While it lives, instance() yields a fresh instance of its own, so that each test opens
+    // the file below its own working folder; at its end the issued jobs run and it lets go of
+    // the connection.
+    class Replacement {
+    public:
+        Replacement();
+        ~Replacement();
+        Replacement(const Replacement&) = delete;
+        Replacement& operator=(const Replacement&) = delete;
 
+    private:
+        std::unique_ptr<AppDatabase> own_;
+        AppDatabase* previous_;
+    };
+
+private:
     std::shared_ptr<Database> database_;
 };
 

@@ -25,10 +25,11 @@ QString DatabaseFactory::defaultDatabasesPath() const {
 
 QCoro::Task<std::shared_ptr<Database>> DatabaseFactory::openDatabase(QString path, OpenOptions options) {
     const QString key = QFileInfo(path).absoluteFilePath();
-    std::shared_ptr<Database>& slot = databases_[key];
-    if (!slot)
-        slot = std::make_shared<Database>(key);
-    const std::shared_ptr<Database> database = slot;
+    std::shared_ptr<Database> database = databases_.value(key).lock();
+    if (!database) {
+        database = std::make_shared<Database>(key);
+        databases_.insert(key, database);
+    }
     co_await database->open(std::move(options));
     co_return database;
 }

@@ -10,18 +10,20 @@
 
 namespace deduvere {
 
-// Knows where databases live and opens them, one connection per file for the whole process.
+// Knows where databases live and opens them, one connection per file while it is held.
 class DatabaseFactory {
 public:
     // The folder "databases" below the data directory, as an absolute path.
     QString defaultDatabasesPath() const;
 
-    // Opens path with the options; a second opening of an open path yields the same connection.
+    // Opens path with the options; a second opening of a path whose connection is still held
+    // yields the same connection.
     // Openings of one path are serialised on that connection's worker.
     QCoro::Task<std::shared_ptr<Database>> openDatabase(QString path, OpenOptions options);
 
 private:
-    QHash<QString, std::shared_ptr<Database>> databases_;
+    // Not owned: a connection closes once its last holder lets go of it.
+    QHash<QString, std::weak_ptr<Database>> databases_;
 };
 
 // Sets the data directory, the folder that holds "databases"; until then (or when empty) it is

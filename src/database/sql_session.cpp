@@ -63,7 +63,7 @@ QString placeholders(qsizetype count) {
 
 } // namespace
 
-SqlCursor::~SqlCursor() { sqlite3_reset(statement_); }
+SqlCursor::~SqlCursor() { session_.giveBack(sql_, statement_); }
 
 bool SqlCursor::next() {
     const int rc = sqlite3_step(statement_);
@@ -147,16 +147,8 @@ SqlSession::~SqlSession() {
 }
 
 sqlite3_stmt* SqlSession::prepare(const QString& sql, const QVariantList& args) {
-    sqlite3_stmt* statement = statements_.value(sql);
-    if (statement) {
-        sqlite3_reset(statement);
-        sqlite3_clear_bindings(statement);
-    } else {
-        if (statements_.size() >= maxCachedStatements) {
-            for (sqlite3_stmt* cached : std::as_const(statements_))
-                sqlite3_finalize(cached);
-            statements_.clear();
-        }
+    sqlite3_stmt* statement = statements_.take(sql);
+    if (!statement) {
         const QByteArray utf8 = sql.toUtf8();
         const char* tail = nullptr;
         if (sqlite3_prepare_v3(handle_, utf8.constData(), static_cast<int>(utf8.size()), SQLITE_PREPARE_PERSISTENT,
@@ -164,19 +156,39 @@ sqlite3_stmt* SqlSession::prepare(const QString& sql, const QVariantList& args) 
             fail(handle_);
         if (!statement) // only white space or a comment
             throw StorageError(u"empty statement"_s);
-        statements_.insert(sql, statement);
     }
-    if (args.size() != sqlite3_bind_parameter_count(statement))
-        throw StorageError(u"%1 values for %2 parameters"_s
-                               .arg(args.size())
-                               .arg(sqlite3_bind_parameter_count(statement)));
-    for (int i = 0; i < args.size(); ++i)
-        bind(statement, i + 1, args.at(i));
+    try {
+        if (args.size() != sqlite3_bind_parameter_count(statement))
+            throw StorageError(u"%1 values for %2 parameters"_s
+                                   .arg(args.size())
+                                   .arg(sqlite3_bind_parameter_count(statement)));
+        for (int i = 0; i < args.size(); ++i)
+            bind(statement, i + 1, args.at(i));
+    } catch (...) {
+        giveBack(sql, statement);
+        throw;
+    }
     return statement;
 }
 
+void SqlSession::giveBack(const QString& sql, sqlite3_stmt* statement) {
+    sqlite3_reset(statement);
+    sqlite3_clear_bindings(statement);
+    // A nested statement of the same text came back first and holds the place already.
+    if (statements_.contains(sql)) {
+        sqlite3_finalize(statement);
+        return;
+    }
+    if (statements_.size() >= maxCachedStatements) {
+        for (sqlite3_stmt* cached : std::as_const(statements_))
+            sqlite3_finalize(cached);
+        statements_.clear();
+    }
+    statements_.insert(sql, statement);
+}
+
 void SqlSession::run(const QString& sql, const QVariantList& args) {
-    SqlCursor cursor(prepare(sql, args));
+    SqlCursor cursor(*this, sql, prepare(sql, args));
     while (cursor.next()) {
     }
 }

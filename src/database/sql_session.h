@@ -12,12 +12,12 @@ namespace deduvere {
 
 enum class ColumnType { Null, Integer, Real, Text, Blob };
 
+class SqlSession;
+
 // A prepared statement stepping through its rows; the column getters read the current row.
 class SqlCursor {
 public:
-    explicit SqlCursor(sqlite3_stmt* statement)
-        : statement_(statement) {}
-    // Resets the statement, so that an abandoned read holds no lock.
+    // Resets the statement, so that an abandoned read holds no lock, and hands it back.
     ~SqlCursor();
     SqlCursor(const SqlCursor&) = delete;
     SqlCursor& operator=(const SqlCursor&) = delete;
@@ -40,6 +40,14 @@ public:
     QVariant value(int column) const;
 
 private:
+    friend class SqlSession;
+    SqlCursor(SqlSession& session, QString sql, sqlite3_stmt* statement)
+        : session_(session)
+        , sql_(std::move(sql))
+        , statement_(statement) {}
+
+    SqlSession& session_;
+    QString sql_;
     sqlite3_stmt* statement_;
 };
 
@@ -65,7 +73,7 @@ public:
     // Runs a SELECT and hands each row to onRow without building row objects.
     template <typename OnRow>
     void forEachRow(const QString& sql, const QVariantList& args, OnRow&& onRow) {
-        SqlCursor cursor(prepare(sql, args));
+        SqlCursor cursor(*this, sql, prepare(sql, args));
         while (cursor.next())
             onRow(static_cast<const SqlCursor&>(cursor));
     }
@@ -76,10 +84,15 @@ public:
     sqlite3* handle() const { return handle_; }
 
 private:
+    friend class SqlCursor;
+    // Takes the statement out of the cache while a cursor steps it, so that neither a nested
+    // statement of the same text nor the cache's bound can reset or finalize it under that cursor.
     sqlite3_stmt* prepare(const QString& sql, const QVariantList& args);
+    void giveBack(const QString& sql, sqlite3_stmt* statement);
     void run(const QString& sql, const QVariantList& args);
 
     sqlite3* handle_;
+    // Idle prepared statements by their text.
     QHash<QString, sqlite3_stmt*> statements_;
 };
 

@@ -4,6 +4,7 @@
 #include <QTimeZone>
 
 #include <chrono>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -45,7 +46,10 @@ Timestamp Timestamp::now() {
     return fromMicroseconds(std::chrono::duration_cast<std::chrono::microseconds>(sinceEpoch).count());
 }
 
-void Timestamp::setClockForTesting(std::function<Timestamp()> clock) { clockOverride() = std::move(clock); }
+Timestamp::ClockReplacement::ClockReplacement(std::function<Timestamp()> clock)
+    : previous_(std::exchange(clockOverride(), std::move(clock))) {}
+
+Timestamp::ClockReplacement::~ClockReplacement() { clockOverride() = std::move(previous_); }
 
 std::optional<Timestamp> Timestamp::parseIso(const QString& text) {
     static const QRegularExpression pattern(

@@ -21,9 +21,20 @@ public:
     }
     static Timestamp fromLocal(const QDateTime& local);
 
-    // The current time, from the clock that tests may replace.
+    // The current time, from the system clock unless a ClockReplacement lives.
     static Timestamp now();
-    static void setClockForTesting(std::function<Timestamp()> clock);
+
+    // While it lives, now() answers from clock; at its end the clock before it is back.
+    class ClockReplacement {
+    public:
+        explicit ClockReplacement(std::function<Timestamp()> clock);
+        ~ClockReplacement();
+        ClockReplacement(const ClockReplacement&) = delete;
+        ClockReplacement& operator=(const ClockReplacement&) = delete;
+
+    private:
+        std::function<Timestamp()> previous_;
+    };
 
     // ISO 8601 text without zone, read back as local time when it carries no zone. Accepts a date
     // alone (local midnight), "T" or a space before the time, any fraction and an optional zone.

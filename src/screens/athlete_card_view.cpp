@@ -14,6 +14,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollBar>
+#include <QSet>
 #include <QToolTip>
 
 #include <algorithm>
@@ -68,6 +69,14 @@ void AthleteCardView::setGroups(std::vector<SheetList> groups) {
     updateScrollRange();
     viewport()->update();
     notifyAccessibility(QAccessible::ObjectReorder);
+}
+
+void AthleteCardView::keepPhotosOf(const SheetList& sheets) {
+    QSet<QString> withPhoto;
+    for (const auto& sheet : sheets)
+        if (sheet->photoBytes())
+            withPhoto.insert(sheet->id());
+    photos_.removeIf([&](const auto& entry) { return !withPhoto.contains(entry.key()); });
 }
 
 void AthleteCardView::setCurrentIndex(int index) {

@@ -23,6 +23,9 @@ public:
 
     void setGroups(std::vector<SheetList> groups);
     const std::vector<SheetList>& groups() const { return groups_; }
+    // Lets go of the decoded photos of sheets not in sheets or without a photo now.
+    void keepPhotosOf(const SheetList& sheets);
+    qsizetype cachedPhotoCount() const { return photos_.size(); }
 
     int columns() const;
     // In viewport coordinates.

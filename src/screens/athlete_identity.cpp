@@ -7,6 +7,7 @@
 #include "widgets/color_scheme.h"
 #include "widgets/section_header.h"
 
+#include <QEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -60,13 +61,25 @@ PhotoBox::PhotoBox(AthleteSheet& sheet, std::function<void()> pickPhoto, std::fu
     setCursor(Qt::PointingHandCursor);
     auto* remove = new IconButton(IconKind::Delete, u"Rimuovi foto"_s, this);
     remove->setObjectName(u"remove-athlete-photo"_s);
-    remove->setIconColor(currentColorScheme().error);
-    remove->setStyleSheet(u"QToolButton { background: %1; border-radius: 16px; }"_s.arg(currentColorScheme().surface.name()));
+    remove->setIconRole(&ColorScheme::error);
     remove->setFixedSize(32, 32);
     remove->move(photoSide - 6 - 32, 6);
     connect(remove, &QToolButton::clicked, this, [removePhoto = std::move(removePhoto)] { removePhoto(); });
     removeButton_ = remove;
+    refreshRemoveButtonBackground();
     refresh();
+}
+
+void PhotoBox::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::PaletteChange && removeButton_)
+        refreshRemoveButtonBackground();
+    BoundWidget::changeEvent(event);
+}
+
+void PhotoBox::refreshRemoveButtonBackground() {
+    const QString sheet = u"QToolButton { background: %1; border-radius: 16px; }"_s.arg(currentColorScheme().surface.name());
+    if (removeButton_->styleSheet() != sheet)
+        removeButton_->setStyleSheet(sheet);
 }
 
 void PhotoBox::refresh() {

@@ -21,11 +21,14 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    void refreshRemoveButtonBackground();
+
     AthleteSheet& sheet_;
     std::function<void()> pickPhoto_;
-    QWidget* removeButton_;
+    QWidget* removeButton_ = nullptr;
     QByteArray shownBytes_;
     QPixmap photo_; // already scaled to cover the box
 };

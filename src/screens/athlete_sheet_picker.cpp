@@ -8,6 +8,7 @@
 #include "widgets/color_scheme.h"
 #include "widgets/elided_label.h"
 #include "widgets/heading.h"
+#include "widgets/scheme_colour.h"
 #include "widgets/title_bar.h"
 
 #include <QFrame>
@@ -24,15 +25,13 @@ namespace deduvere {
 
 namespace {
 
-QLabel* styledLabel(const QString& text, QWidget* parent, double scale, QFont::Weight weight, const QColor& color) {
+QLabel* styledLabel(const QString& text, QWidget* parent, double scale, QFont::Weight weight, SchemeRole role) {
     auto* label = new ElidedLabel(text, 1, parent);
     QFont font = label->font();
     font.setPointSizeF(font.pointSizeF() * scale);
     font.setWeight(weight);
     label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
+    keepTextInSchemeColour(label, role);
     return label;
 }
 
@@ -55,12 +54,12 @@ Card* sheetCard(const std::shared_ptr<AthleteSheet>& sheet, const SheetPickerAct
     top->addWidget(remove);
     column->addLayout(top);
     column->addStretch();
-    column->addWidget(styledLabel(italianDateText(sheet->sheetDate().localDate()), card, 1.15, QFont::Bold, scheme.onSurface));
+    column->addWidget(styledLabel(italianDateText(sheet->sheetDate().localDate()), card, 1.15, QFont::Bold, &ColorScheme::onSurface));
     if (sheet->isImported() && !sheet->authorName().isEmpty())
-        column->addWidget(styledLabel(u"Autore: "_s + sheet->authorName(), card, 1, QFont::Normal, scheme.onSurfaceVariant));
+        column->addWidget(styledLabel(u"Autore: "_s + sheet->authorName(), card, 1, QFont::Normal, &ColorScheme::onSurfaceVariant));
     const QString season = sheet->f(sheetkeys::stagione);
     if (!season.isEmpty())
-        column->addWidget(styledLabel(u"Stagione "_s + season, card, 1, QFont::Normal, scheme.onSurfaceVariant));
+        column->addWidget(styledLabel(u"Stagione "_s + season, card, 1, QFont::Normal, &ColorScheme::onSurfaceVariant));
     QObject::connect(card, &Card::clicked, card, [sheet, onOpen = actions.onOpenSheet] { onOpen(sheet); });
     QObject::connect(card, &Card::deletePressed, card, [sheet, onDelete = actions.onDeleteSheet] { onDelete(sheet); });
     card->setAccessibleName(italianDateText(sheet->sheetDate().localDate()));

@@ -1,18 +1,20 @@
 #include "screens/date_field.h"
 
 #include "models/timestamp.h"
+#include "screens/form_fields.h"
 #include "services/next_signal.h"
 #include "widgets/accessibility.h"
 #include "widgets/color_scheme.h"
+#include "widgets/heading.h"
 #include "widgets/icons.h"
 
 #include <QCalendarWidget>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QPainter>
 #include <QPointer>
 #include <QVBoxLayout>
 
@@ -67,16 +69,12 @@ DateField::DateField(std::function<QString()> value, std::function<void(const QS
     row->setContentsMargins(10, 4, 8, 4);
     auto* column = new QVBoxLayout;
     column->setSpacing(0);
-    auto* label = new QLabel(u"Data scheda"_s, this);
-    QFont small = label->font();
-    small.setPixelSize(11);
-    label->setFont(small);
-    column->addWidget(label);
+    column->addWidget(smallLabel(u"Data scheda"_s, this));
     column->addWidget(text_);
     row->addLayout(column, 1);
-    auto* icon = new QLabel(this);
-    icon->setPixmap(makeIcon(IconKind::Calendar, currentColorScheme().onSurfaceVariant).pixmap(20, 20));
-    row->addWidget(icon);
+    icon_ = new QLabel(this);
+    refreshIcon();
+    row->addWidget(icon_);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     refresh();
 }
@@ -100,14 +98,17 @@ void DateField::refresh() {
     QAccessible::updateAccessibility(&event);
 }
 
-void DateField::paintEvent(QPaintEvent*) {
-    const ColorScheme& scheme = currentColorScheme();
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(hasFocus() ? scheme.primary : scheme.outlineVariant, 1));
-    painter.setBrush(scheme.surfaceContainerLowest);
-    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
+void DateField::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::PaletteChange && icon_)
+        refreshIcon();
+    BoundWidget::changeEvent(event);
 }
+
+void DateField::refreshIcon() {
+    icon_->setPixmap(makeIcon(IconKind::Calendar, currentColorScheme().onSurfaceVariant).pixmap(20, 20));
+}
+
+void DateField::paintEvent(QPaintEvent*) { paintFieldBox(this, hasFocus()); }
 
 void DateField::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))

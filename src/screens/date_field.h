@@ -33,14 +33,17 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     QCoro::Task<void> pickDate();
+    void refreshIcon();
 
     std::function<QString()> value_;
     std::function<void(const QString&)> setter_;
     std::function<void()> changed_;
     QLabel* text_;
+    QLabel* icon_ = nullptr;
 };
 
 } // namespace deduvere

@@ -2,6 +2,8 @@
 
 #include "widgets/color_scheme.h"
 #include "widgets/flow_layout.h"
+#include "widgets/heading.h"
+#include "widgets/scheme_colour.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -18,19 +20,8 @@ namespace deduvere {
 
 namespace {
 
-void paintBox(QWidget* widget, const QColor& fill, const QColor& border) {
-    QPainter painter(widget);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(border, 1));
-    painter.setBrush(fill);
-    painter.drawRoundedRect(QRectF(widget->rect()).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
-}
-
 QLabel* floatingLabel(const QString& text, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    QFont small = label->font();
-    small.setPixelSize(11);
-    label->setFont(small);
+    QLabel* label = smallLabel(text, parent);
     label->setWordWrap(true);
     return label;
 }
@@ -97,31 +88,40 @@ QString FormField::text() const { return line_ ? line_->text() : block_->toPlain
 
 QWidget* FormField::editor() const { return line_ ? static_cast<QWidget*>(line_) : block_; }
 
-void FormField::paintEvent(QPaintEvent*) {
+void paintFieldBox(QWidget* widget, bool focused) {
     const ColorScheme& scheme = currentColorScheme();
-    const bool focused = editor()->hasFocus();
-    paintBox(this, scheme.surfaceContainerLowest, focused ? scheme.primary : scheme.outlineVariant);
+    QPainter painter(widget);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(focused ? scheme.primary : scheme.outlineVariant, 1));
+    painter.setBrush(scheme.surfaceContainerLowest);
+    painter.drawRoundedRect(QRectF(widget->rect()).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
 }
 
-FormField* sizedField(const FormContext& context, const QString& label, const QString& key, std::optional<int> width,
-                      QWidget* parent) {
-    AthleteSheet& sheet = context.sheet;
-    auto* field = new FormField(
-        label, [&sheet, key] { return sheet.f(key); }, [&sheet, key](const QString& text) { sheet.setField(key, text); },
-        context.changed, 1, parent);
-    field->setObjectName(u"field-"_s + key);
-    if (width)
-        field->setFixedWidth(*width);
-    return field;
-}
+void FormField::paintEvent(QPaintEvent*) { paintFieldBox(this, editor()->hasFocus()); }
 
-FormField* textField(const FormContext& context, const QString& label, const QString& key, int lines, QWidget* parent) {
+namespace {
+
+FormField* keyField(const FormContext& context, const QString& label, const QString& key, int lines, QWidget* parent) {
     AthleteSheet& sheet = context.sheet;
     auto* field = new FormField(
         label, [&sheet, key] { return sheet.f(key); }, [&sheet, key](const QString& text) { sheet.setField(key, text); },
         context.changed, lines, parent);
     field->setObjectName(u"field-"_s + key);
     return field;
+}
+
+} // namespace
+
+FormField* sizedField(const FormContext& context, const QString& label, const QString& key, std::optional<int> width,
+                      QWidget* parent) {
+    FormField* field = keyField(context, label, key, 1, parent);
+    if (width)
+        field->setFixedWidth(*width);
+    return field;
+}
+
+FormField* textField(const FormContext& context, const QString& label, const QString& key, int lines, QWidget* parent) {
+    return keyField(context, label, key, lines, parent);
 }
 
 CheckGroupField::CheckGroupField(const FormContext& context, const QString& label, std::vector<CheckChoice> choices,
@@ -144,22 +144,20 @@ CheckGroupField::CheckGroupField(const FormContext& context, const QString& labe
             changed();
         });
         flow->addWidget(box);
+        marks_.push_back({choice.key, box});
     }
     column->addWidget(entries);
 }
 
 void CheckGroupField::refresh() {
-    for (QCheckBox* box : findChildren<QCheckBox*>()) {
-        const bool marked = sheet_.c(box->objectName().mid(6));
-        if (box->isChecked() != marked)
-            box->setChecked(marked);
+    for (const Mark& mark : marks_) {
+        const bool marked = sheet_.c(mark.key);
+        if (mark.box->isChecked() != marked)
+            mark.box->setChecked(marked);
     }
 }
 
-void CheckGroupField::paintEvent(QPaintEvent*) {
-    const ColorScheme& scheme = currentColorScheme();
-    paintBox(this, scheme.surfaceContainerLowest, scheme.outlineVariant);
-}
+void CheckGroupField::paintEvent(QPaintEvent*) { paintFieldBox(this, false); }
 
 SubHeading::SubHeading(const QString& title, QWidget* parent)
     : QWidget(parent) {
@@ -170,9 +168,7 @@ SubHeading::SubHeading(const QString& title, QWidget* parent)
     QFont bold = label->font();
     bold.setBold(true);
     label->setFont(bold);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, currentColorScheme().primary);
-    label->setPalette(palette);
+    keepTextInSchemeColour(label, &ColorScheme::primary);
     column->addWidget(label);
 }
 

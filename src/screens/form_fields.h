@@ -9,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -55,6 +56,9 @@ private:
     QPlainTextEdit* block_ = nullptr;
 };
 
+// The box of the editor's fields: filled, outlined in the primary colour while focused.
+void paintFieldBox(QWidget* widget, bool focused);
+
 // A one-line field bound to a field key, width fixed when given.
 FormField* sizedField(const FormContext& context, const QString& label, const QString& key,
                       std::optional<int> width = std::nullopt, QWidget* parent = nullptr);
@@ -81,7 +85,13 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    struct Mark {
+        QString key;
+        QCheckBox* box;
+    };
+
     AthleteSheet& sheet_;
+    std::vector<Mark> marks_;
 };
 
 // A bold sub-heading in the primary colour over a 2-pixel rule in #F0A000.

@@ -29,6 +29,21 @@ QString sortKey(const AthleteSheet& sheet, const QString& key) { return sheet.f(
 
 int compareCodeUnits(const QString& a, const QString& b) { return QString::compare(a, b, Qt::CaseSensitive); }
 
+// What athletes are ordered by: surname, then name.
+struct SortKeys {
+    QString surname;
+    QString name;
+};
+
+SortKeys sortKeys(const AthleteSheet& sheet) {
+    return {sortKey(sheet, sheetkeys::cognome), sortKey(sheet, sheetkeys::nome)};
+}
+
+int compareSortKeys(const SortKeys& a, const SortKeys& b) {
+    const int bySurname = compareCodeUnits(a.surname, b.surname);
+    return bySurname != 0 ? bySurname : compareCodeUnits(a.name, b.name);
+}
+
 // As wide as allowed (420) unless the window is narrower.
 class SearchField : public QLineEdit {
 public:
@@ -39,10 +54,7 @@ public:
 } // namespace
 
 int compareAthletesBySurname(const AthleteSheet& a, const AthleteSheet& b) {
-    const int bySurname = compareCodeUnits(sortKey(a, sheetkeys::cognome), sortKey(b, sheetkeys::cognome));
-    if (bySurname != 0)
-        return bySurname;
-    return compareCodeUnits(sortKey(a, sheetkeys::nome), sortKey(b, sheetkeys::nome));
+    return compareSortKeys(sortKeys(a), sortKeys(b));
 }
 
 std::vector<SheetList> visibleAthletes(const SheetList& sheets, const QString& query) {
@@ -65,19 +77,15 @@ std::vector<SheetList> visibleAthletes(const SheetList& sheets, const QString& q
         });
     // Sort keys once per group rather than once per comparison.
     struct Keyed {
-        QString surname;
-        QString name;
+        SortKeys keys;
         SheetList group;
     };
     std::vector<Keyed> keyed;
     keyed.reserve(groups.size());
     for (SheetList& group : groups)
-        keyed.push_back({sortKey(*group.front(), sheetkeys::cognome), sortKey(*group.front(), sheetkeys::nome),
-                         std::move(group)});
-    std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
-        const int bySurname = compareCodeUnits(a.surname, b.surname);
-        return bySurname != 0 ? bySurname < 0 : compareCodeUnits(a.name, b.name) < 0;
-    });
+        keyed.push_back({sortKeys(*group.front()), std::move(group)});
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [](const Keyed& a, const Keyed& b) { return compareSortKeys(a.keys, b.keys) < 0; });
     std::vector<SheetList> sorted;
     sorted.reserve(keyed.size());
     for (Keyed& entry : keyed)
@@ -167,6 +175,7 @@ void HomeAthleteGrid::refreshSearchIcon() {
 
 void HomeAthleteGrid::setSheets(const SheetList& sheets) {
     sheets_ = sheets;
+    cards_->keepPhotosOf(sheets_);
     refresh();
 }
 

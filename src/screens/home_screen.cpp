@@ -90,10 +90,10 @@ HomeScreen::HomeScreen(PageStack& pages, ThemeMode themeMode, std::function<void
     bar->addTrailingGap(8);
     column->addWidget(bar);
 
-    auto* loadingPage = new QWidget(body_);
-    auto* loadingLayout = new QVBoxLayout(loadingPage);
-    loadingLayout->addWidget(new BusyIndicator(loadingPage), 0, Qt::AlignCenter);
-    body_->addWidget(loadingPage);
+    loadingPage_ = new QWidget(body_);
+    auto* loadingLayout = new QVBoxLayout(loadingPage_);
+    loadingLayout->addWidget(new BusyIndicator(loadingPage_), 0, Qt::AlignCenter);
+    body_->addWidget(loadingPage_);
 
     grid_ = new HomeAthleteGrid(
         {
@@ -108,21 +108,21 @@ HomeScreen::HomeScreen(PageStack& pages, ThemeMode themeMode, std::function<void
     body_->addWidget(grid_);
 
     // Shown when the technician cannot be read or stored, instead of an endless spinner.
-    auto* errorPage = new QWidget(body_);
-    auto* errorLayout = new QVBoxLayout(errorPage);
+    errorPage_ = new QWidget(body_);
+    auto* errorLayout = new QVBoxLayout(errorPage_);
     errorLayout->addStretch();
     errorText_->setObjectName(u"home-error"_s);
     errorText_->setWordWrap(true);
     errorText_->setAlignment(Qt::AlignCenter);
     errorLayout->addWidget(errorText_);
-    auto* retry = new LabelButton(u"Riprova"_s, ButtonVariant::Filled, std::nullopt, errorPage);
+    auto* retry = new LabelButton(u"Riprova"_s, ButtonVariant::Filled, std::nullopt, errorPage_);
     connect(retry, &QPushButton::clicked, this, [this] {
-        body_->setCurrentIndex(0);
+        body_->setCurrentWidget(loadingPage_);
         initialize();
     });
     errorLayout->addWidget(retry, 0, Qt::AlignCenter);
     errorLayout->addStretch();
-    body_->addWidget(errorPage);
+    body_->addWidget(errorPage_);
     column->addWidget(body_, 1);
 
     // The share of a backup written or read, shown while one runs.
@@ -160,7 +160,7 @@ void HomeScreen::rebuild() {
 
 void HomeScreen::showInitializationError(const QString& message) {
     errorText_->setText(message);
-    body_->setCurrentIndex(2);
+    body_->setCurrentWidget(errorPage_);
 }
 
 QCoro::Task<void> HomeScreen::load() {

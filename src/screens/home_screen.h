@@ -99,7 +99,9 @@ private:
     QLabel* title_;
     ThemeToggle* themeToggle_;
     QStackedWidget* body_;
+    QWidget* loadingPage_;
     HomeAthleteGrid* grid_;
+    QWidget* errorPage_;
     QLabel* errorText_;
     QProgressBar* backupProgress_;
     QPointer<AthleteSheetPicker> picker_;

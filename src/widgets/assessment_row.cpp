@@ -3,6 +3,7 @@
 #include "services/sheet_comparison.h"
 #include "widgets/accessibility.h"
 #include "widgets/color_scheme.h"
+#include "widgets/heading.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -21,14 +22,6 @@ namespace deduvere {
 namespace {
 
 const QStringList priorities{u"A"_s, u"M"_s, u"B"_s};
-
-QLabel* smallLabel(const QString& text, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    QFont small = label->font();
-    small.setPixelSize(11);
-    label->setFont(small);
-    return label;
-}
 
 } // namespace
 

@@ -5,6 +5,7 @@
 #include "widgets/color_scheme.h"
 #include "widgets/radar_chart.h"
 #include "widgets/radar_comparison.h"
+#include "widgets/scheme_colour.h"
 #include "widgets/section_header.h"
 
 #include <QHBoxLayout>
@@ -30,9 +31,7 @@ QWidget* columnHeaders(QWidget* parent) {
         font.setBold(true);
         font.setPixelSize(12);
         label->setFont(font);
-        QPalette palette = label->palette();
-        palette.setColor(QPalette::WindowText, currentColorScheme().onSurfaceVariant);
-        label->setPalette(palette);
+        keepTextInSchemeColour(label, &ColorScheme::onSurfaceVariant);
         if (width > 0)
             label->setFixedWidth(width);
         row->addWidget(label, stretch);

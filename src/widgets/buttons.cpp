@@ -42,8 +42,8 @@ void IconButton::setIconKind(IconKind kind) {
     refreshIcon();
 }
 
-void IconButton::setIconColor(std::optional<QColor> color) {
-    color_ = std::move(color);
+void IconButton::setIconRole(SchemeRole role) {
+    role_ = role;
     refreshIcon();
 }
 
@@ -54,7 +54,7 @@ void IconButton::changeEvent(QEvent* event) {
 }
 
 void IconButton::refreshIcon() {
-    setIcon(makeIcon(kind_, color_.value_or(currentColorScheme().onSurfaceVariant)));
+    setIcon(makeIcon(kind_, currentColorScheme().*role_));
 }
 
 LabelButton::LabelButton(const QString& text, ButtonVariant variant, std::optional<IconKind> icon, QWidget* parent)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "widgets/icons.h"
+#include "widgets/scheme_colour.h"
 
 #include <QPushButton>
 #include <QToolButton>
@@ -19,8 +20,8 @@ public:
     IconButton(IconKind kind, const QString& toolTip, QWidget* parent = nullptr,
                ButtonVariant variant = ButtonVariant::Text);
     void setIconKind(IconKind kind);
-    // A fixed colour instead of the theme's (the photo's remove button draws in the error colour).
-    void setIconColor(std::optional<QColor> color);
+    // Another colour of the scheme than onSurfaceVariant (the photo's remove button draws in error).
+    void setIconRole(SchemeRole role);
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -29,7 +30,7 @@ private:
     void refreshIcon();
 
     IconKind kind_;
-    std::optional<QColor> color_;
+    SchemeRole role_ = &ColorScheme::onSurfaceVariant;
 };
 
 // A labelled button, optionally with a leading icon, in one of the variants of the theme.

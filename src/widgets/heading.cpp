@@ -10,4 +10,12 @@ QLabel* headingLabel(const QString& text, QWidget* parent, double scale) {
     return label;
 }
 
+QLabel* smallLabel(const QString& text, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    QFont small = label->font();
+    small.setPixelSize(11);
+    label->setFont(small);
+    return label;
+}
+
 } // namespace deduvere

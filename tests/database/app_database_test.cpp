@@ -2,6 +2,7 @@
 #include "support/await_task.h"
 #include "support/sqlite_file.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -127,6 +128,29 @@ TEST(AppDatabaseTest, FolderThatCannotBeCreatedFailsAndTheNextRequestTriesAgain)
     ASSERT_TRUE(QFile::remove(QStringLiteral("databases")));
     awaitTask(AppDatabase::instance().connection());
     EXPECT_EQ(schemaObjects(), fullSchema);
+}
+
+TEST(AppDatabaseTest, AReplacementHasAConnectionOfItsOwnThatClosesAtItsEnd) {
+    const auto outer = awaitTask(AppDatabase::instance().connection());
+    std::weak_ptr<Database> inner;
+    {
+        const AppDatabase::Replacement replacement;
+        inner = awaitTask(AppDatabase::instance().connection());
+        EXPECT_EQ(inner.lock(), outer); // the same file: the one connection still held
+        awaitTask(inner.lock()->execute(QStringLiteral("INSERT INTO settings VALUES ('k', 'v')")));
+    }
+    EXPECT_EQ(awaitTask(AppDatabase::instance().connection()), outer);
+    EXPECT_EQ(SqliteFile().scalar(QStringLiteral("SELECT value FROM settings")), QStringLiteral("v"));
+
+    QDir().mkpath(QStringLiteral("other"));
+    ASSERT_TRUE(QDir::setCurrent(QStringLiteral("other")));
+    {
+        const AppDatabase::Replacement replacement;
+        inner = awaitTask(AppDatabase::instance().connection());
+        EXPECT_NE(inner.lock(), outer);
+    }
+    EXPECT_TRUE(inner.expired());
+    ASSERT_TRUE(QDir::setCurrent(QStringLiteral("..")));
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 
 #include <QDir>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 using namespace deduvere;
@@ -101,6 +103,39 @@ TEST_F(DatabaseTest, QuotesIdentifiersAndBindsValues) {
     EXPECT_EQ(errorOf(database.insert(QStringLiteral("t"), {{QStringLiteral("k\" TEXT); DROP TABLE t; --"), 1}})),
               QStringLiteral("table t has no column named k\" TEXT); DROP TABLE t; --"));
     EXPECT_EQ(quotedIdentifier(QStringLiteral("a\"b")), QStringLiteral("\"a\"\"b\""));
+}
+
+// Statements run from a row callback must leave the cursor that calls it intact.
+TEST_F(DatabaseTest, StatementsRunWhileReadingRowsLeaveTheReadingCursorIntact) {
+    const QString read = QStringLiteral("SELECT k FROM t ORDER BY k");
+    struct Case {
+        const char* name;
+        std::function<void(SqlSession&, int row)> duringRow;
+    };
+    const Case cases[] = {
+        {"more distinct statements than the session keeps prepared",
+         [](SqlSession& session, int row) {
+             for (int i = 0; i < 70; ++i)
+                 session.execute(QStringLiteral("SELECT %1 + %2").arg(row).arg(i));
+         }},
+        {"the reading statement itself",
+         [&](SqlSession& session, int) { EXPECT_EQ(session.rawQuery(read).size(), 3u); }},
+    };
+    for (const char* key : {"a", "b", "c"})
+        awaitTask(database.insert(QStringLiteral("t"), {{QStringLiteral("k"), QString::fromLatin1(key)}}));
+    for (const Case& c : cases) {
+        QStringList seen;
+        const QString error = errorOf(database.run([&](SqlSession& session) {
+            session.forEachRow(read, {}, [&](const SqlCursor& row) {
+                seen << row.text(0);
+                if (seen.size() > 3)
+                    throw StorageError(QStringLiteral("rows read again"));
+                c.duringRow(session, static_cast<int>(seen.size()));
+            });
+        }));
+        EXPECT_EQ(error, QString()) << c.name;
+        EXPECT_EQ(seen, (QStringList{"a", "b", "c"})) << c.name;
+    }
 }
 
 } // namespace

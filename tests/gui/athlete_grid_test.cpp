@@ -7,6 +7,8 @@
 #include "widgets/card.h"
 #include "widgets/color_scheme.h"
 
+#include <QBuffer>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QStackedWidget>
@@ -152,6 +154,36 @@ TEST(AthleteGridTest, EmptyStateTellsWhetherASearchFoundNothing) {
     // The search text survives new sheets (as after an import).
     grid.setSheets({sheet("1", person("Rossi", "Mario")), sheet("2", person("Bianchi", "Anna"))});
     EXPECT_EQ(grid.cardView()->groups().size(), 1u);
+}
+
+TEST(AthleteGridTest, PhotosOfSheetsThatAreGoneOrPhotolessAreLetGo) {
+    HomeAthleteGrid grid({[] {}, [](const SheetList&) {}, [](const SheetList&) {}, [] {}, [] {}});
+    grid.resize(800, 600);
+    grid.show();
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    QImage(4, 4, QImage::Format_RGB32).save(&buffer, "PNG");
+    const auto rossi = sheet("1", person("Rossi", "Mario"));
+    const auto bianchi = sheet("2", person("Bianchi", "Anna"));
+    rossi->setPhotoBytes(png);
+    bianchi->setPhotoBytes(png);
+    AthleteCardView* view = grid.cardView();
+    auto* search = grid.findChild<QLineEdit*>(QStringLiteral("athlete-search"));
+
+    grid.setSheets({rossi, bianchi});
+    view->viewport()->grab();
+    EXPECT_EQ(view->cachedPhotoCount(), 2);
+    // A search hides a card but keeps the photo of a sheet still listed.
+    search->setText(QStringLiteral("rossi"));
+    view->viewport()->grab();
+    EXPECT_EQ(view->cachedPhotoCount(), 2);
+    search->clear();
+    grid.setSheets({rossi});
+    EXPECT_EQ(view->cachedPhotoCount(), 1);
+    rossi->setPhotoBytes(std::nullopt);
+    grid.setSheets({rossi});
+    EXPECT_EQ(view->cachedPhotoCount(), 0);
 }
 
 TEST(SheetPickerTest, YearsNewestFirstAndSheetsLatestFirst) {

@@ -9,8 +9,11 @@
 #include "support/widget_helpers.h"
 #include "widgets/assessment_row.h"
 #include "widgets/assessment_table.h"
+#include "widgets/buttons.h"
+#include "widgets/icons.h"
 #include "widgets/navigation_bar.h"
 #include "widgets/radar_chart.h"
+#include "widgets/theme.h"
 
 #include <QCalendarWidget>
 #include <QCheckBox>
@@ -498,6 +501,43 @@ TEST(EditorTest, ASwitchedSectionShowsFromItsTop) {
     editor.page->selectSection(1);
     QCoreApplication::processEvents();
     EXPECT_EQ(bar->value(), 0);
+}
+
+TEST(EditorTest, ColoursTakenDuringAThemeBlendFollowTheSchemeThatEndsIt) {
+    const ColorScheme light = ColorScheme::fromSeed(seedColor, ThemeMode::Light);
+    const ColorScheme dark = ColorScheme::fromSeed(seedColor, ThemeMode::Dark);
+    applyColorScheme(ColorScheme::blend(light, dark, 0.5));
+    Editor editor;
+    editor.page->selectSection(1);
+    QCoreApplication::processEvents();
+    applyColorScheme(dark);
+    QCoreApplication::processEvents();
+
+    const auto textColour = [](const QWidget* widget) { return widget->palette().color(QPalette::WindowText); };
+    const QList<QLabel*> subHeadings = editor.page->findChildren<QLabel*>(QStringLiteral("sub-heading"));
+    ASSERT_FALSE(subHeadings.isEmpty());
+    for (const QLabel* label : subHeadings)
+        EXPECT_EQ(textColour(label), dark.primary) << label->text().toStdString();
+    const auto* columnHeaders = editor.page->findChild<QWidget*>(QStringLiteral("column-headers"));
+    ASSERT_NE(columnHeaders, nullptr);
+    const QList<QLabel*> headers = columnHeaders->findChildren<QLabel*>();
+    ASSERT_FALSE(headers.isEmpty());
+    for (const QLabel* label : headers)
+        EXPECT_EQ(textColour(label), dark.onSurfaceVariant) << label->text().toStdString();
+
+    const auto image = [](const QIcon& icon, int side) { return icon.pixmap(side, side).toImage(); };
+    const QLabel* calendar = nullptr;
+    const auto* date = editor.page->findChild<DateField*>();
+    ASSERT_NE(date, nullptr);
+    for (const QLabel* label : date->findChildren<QLabel*>())
+        if (!label->pixmap().isNull())
+            calendar = label;
+    ASSERT_NE(calendar, nullptr);
+    EXPECT_EQ(calendar->pixmap().toImage(), image(makeIcon(IconKind::Calendar, dark.onSurfaceVariant), 20));
+    const auto* remove = editor.page->findChild<IconButton*>(QStringLiteral("remove-athlete-photo"));
+    ASSERT_NE(remove, nullptr);
+    EXPECT_EQ(image(remove->icon(), 22), image(makeIcon(IconKind::Delete, dark.error), 22));
+    EXPECT_TRUE(remove->styleSheet().contains(dark.surface.name()));
 }
 
 } // namespace

@@ -191,10 +191,11 @@ TEST_F(HomeScreenTest, NewSheetIsDatedStampedSavedAndOpenedAndSavedAgainOnClose)
     startHome();
     waitLoaded();
     const Timestamp march5 = Timestamp::fromLocal(QDateTime(QDate(2025, 3, 5), QTime(10, 0)));
-    Timestamp::setClockForTesting([&] { return march5; });
-    buttonWithText(home, QStringLiteral("Aggiungi scheda"))->click();
-    waitUntil([&] { return stack.depth() == 2; });
-    Timestamp::setClockForTesting({});
+    {
+        const Timestamp::ClockReplacement clock([&] { return march5; });
+        buttonWithText(home, QStringLiteral("Aggiungi scheda"))->click();
+        waitUntil([&] { return stack.depth() == 2; });
+    }
     EXPECT_NE(qobject_cast<AthleteFormPage*>(stack.top()), nullptr);
     EXPECT_EQ(file.rows(QStringLiteral("SELECT id, author_first_name, author_last_name FROM athlete_sheets")),
               QStringList{QString::number(march5.microsecondsSinceEpoch()) + QStringLiteral("|Giulia|Ferri")});

@@ -49,12 +49,12 @@ TEST(AthleteSheetTest, SettersStoreAndAlwaysMoveTheUpdateTimeForward) {
     EXPECT_GT(sheet.updatedAt(), created);
 
     Timestamp before = sheet.updatedAt();
-    Timestamp::setClockForTesting([&] { return Timestamp::fromMicroseconds(before.microsecondsSinceEpoch() + 5); });
+    const Timestamp::ClockReplacement clock(
+        [&] { return Timestamp::fromMicroseconds(before.microsecondsSinceEpoch() + 5); });
     sheet.setCheck(QStringLiteral("divTrad"), false);
     EXPECT_EQ(sheet.updatedAt().microsecondsSinceEpoch(), before.microsecondsSinceEpoch() + 5);
     EXPECT_TRUE(sheet.checks().contains(QStringLiteral("divTrad")));
     EXPECT_FALSE(sheet.c(QStringLiteral("divTrad")));
-    Timestamp::setClockForTesting({});
 }
 
 TEST(AthleteSheetTest, DisplayNameAndAthleteKey) {

@@ -45,10 +45,16 @@ TEST(TimestampTest, DateTexts) {
     EXPECT_EQ(italianDateText(QDate(2025, 3, 5)), QStringLiteral("05/03/2025"));
 }
 
-TEST(TimestampTest, ClockCanBeReplaced) {
-    Timestamp::setClockForTesting([] { return Timestamp::fromMicroseconds(42); });
-    EXPECT_EQ(Timestamp::now(), Timestamp::fromMicroseconds(42));
-    Timestamp::setClockForTesting({});
+TEST(TimestampTest, ClockCanBeReplacedWhileTheReplacementLives) {
+    {
+        const Timestamp::ClockReplacement outer([] { return Timestamp::fromMicroseconds(42); });
+        EXPECT_EQ(Timestamp::now(), Timestamp::fromMicroseconds(42));
+        {
+            const Timestamp::ClockReplacement inner([] { return Timestamp::fromMicroseconds(7); });
+            EXPECT_EQ(Timestamp::now(), Timestamp::fromMicroseconds(7));
+        }
+        EXPECT_EQ(Timestamp::now(), Timestamp::fromMicroseconds(42));
+    }
     EXPECT_GT(Timestamp::now(), Timestamp::fromMicroseconds(42));
 }
 

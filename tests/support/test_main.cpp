@@ -1,13 +1,59 @@
+#include "database/app_database.h"
 #ifdef DEDUVERE_TEST_WIDGETS
+#include "widgets/color_scheme.h"
+
 #include <QApplication>
+#include <QPalette>
 #endif
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
-// Every test process works in a fresh folder of its own, so the database it creates is its own.
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+// Every test works in a fresh folder of its own on a database instance of its own, so the
+// database it creates is its own, and with the look the application had before any test,
+// whether the tests of a binary run in one process or one each.
+class FreshStatePerTest : public ::testing::EmptyTestEventListener {
+public:
+    void OnTestStart(const ::testing::TestInfo&) override {
+        folder_ = std::make_unique<QTemporaryDir>();
+        if (!folder_->isValid() || !QDir::setCurrent(folder_->path()))
+            std::abort();
+        database_ = std::make_unique<deduvere::AppDatabase::Replacement>();
+    }
+
+    void OnTestEnd(const ::testing::TestInfo&) override {
+        // Pages closed with deleteLater go before the connection they may still save through.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        database_.reset();
+        QDir::setCurrent(QDir::tempPath());
+        folder_.reset();
+#ifdef DEDUVERE_TEST_WIDGETS
+        deduvere::setCurrentColorScheme(scheme_);
+        QApplication::setPalette(palette_);
+        qApp->setStyleSheet(styleSheet_);
+#endif
+    }
+
+private:
+#ifdef DEDUVERE_TEST_WIDGETS
+    const deduvere::ColorScheme scheme_ = deduvere::currentColorScheme();
+    const QPalette palette_ = QApplication::palette();
+    const QString styleSheet_ = qApp->styleSheet();
+#endif
+    std::unique_ptr<QTemporaryDir> folder_;
+    std::unique_ptr<deduvere::AppDatabase::Replacement> database_;
+};
+
+} // namespace
+
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     // Widgets are tested on the offscreen platform, also when the test list is being read.
@@ -18,8 +64,6 @@ int main(int argc, char** argv) {
 #else
     QCoreApplication application(argc, argv);
 #endif
-    QTemporaryDir workingDirectory;
-    if (!workingDirectory.isValid() || !QDir::setCurrent(workingDirectory.path()))
-        return 2;
+    ::testing::UnitTest::GetInstance()->listeners().Append(new FreshStatePerTest);
     return RUN_ALL_TESTS();
 }
