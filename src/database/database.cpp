@@ -1,5 +1,7 @@
 #include "database/database.h"
 
+#include "database/storage_error_text.h"
+
 #include "models/errors.h"
 
 #include <QDir>
@@ -62,14 +64,13 @@ void Database::openOnWorker(const OpenOptions& options) {
         return;
     const QFileInfo file(path_);
     if (!file.exists() && !QDir().mkpath(file.absolutePath()))
-        throw StorageError(u"unable to open database file: cannot create folder %1"_s
-                               .arg(file.absolutePath()));
+        throw StorageError(u"impossibile creare la cartella dei dati %1"_s.arg(file.absolutePath()));
 
     sqlite3* handle = nullptr;
     const int rc = sqlite3_open_v2(path_.toUtf8().constData(), &handle,
                                    SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
-        const QString message = QString::fromUtf8(handle ? sqlite3_errmsg(handle) : sqlite3_errstr(rc));
+        const QString message = storageErrorText(rc, handle ? sqlite3_errmsg(handle) : sqlite3_errstr(rc));
         sqlite3_close_v2(handle);
         throw StorageError(message);
     }

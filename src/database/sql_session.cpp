@@ -1,5 +1,7 @@
 #include "database/sql_session.h"
 
+#include "database/storage_error_text.h"
+
 #include "models/errors.h"
 
 #include <sqlite3.h>
@@ -13,7 +15,9 @@ namespace {
 // Statements with many distinct texts (backup rows with varying column lists) must not pile up.
 constexpr qsizetype maxCachedStatements = 64;
 
-[[noreturn]] void fail(sqlite3* handle) { throw StorageError(QString::fromUtf8(sqlite3_errmsg(handle))); }
+[[noreturn]] void fail(sqlite3* handle) {
+    throw StorageError(storageErrorText(sqlite3_extended_errcode(handle), sqlite3_errmsg(handle)));
+}
 
 void bind(sqlite3_stmt* statement, int index, const QVariant& value) {
     sqlite3* handle = sqlite3_db_handle(statement);

@@ -25,7 +25,7 @@ public:
     using AppError::AppError;
 };
 
-// Raised by the database layer; the message is SQLite's own.
+// Raised by the database layer: Italian for what the file or disk did, SQLite's own message otherwise.
 class StorageError : public AppError {
 public:
     using AppError::AppError;

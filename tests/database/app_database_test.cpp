@@ -108,7 +108,7 @@ TEST(AppDatabaseTest, FileThatIsNotSqliteFailsUnchangedAndTheNextRequestTriesAga
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(junk);
     }
-    EXPECT_EQ(errorOf(AppDatabase::instance().connection()), QStringLiteral("file is not a database"));
+    EXPECT_EQ(errorOf(AppDatabase::instance().connection()), QStringLiteral("il file dei dati non è un database di Deduvere o è danneggiato"));
     QFile file(databaseFilePath());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), junk);
@@ -124,7 +124,8 @@ TEST(AppDatabaseTest, FolderThatCannotBeCreatedFailsAndTheNextRequestTriesAgain)
         QFile blocker(QStringLiteral("databases")); // a file where the folder should be
         ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     }
-    EXPECT_TRUE(errorOf(AppDatabase::instance().connection()).startsWith(QStringLiteral("unable to open database file")));
+    EXPECT_TRUE(errorOf(AppDatabase::instance().connection())
+                    .startsWith(QStringLiteral("impossibile creare la cartella dei dati")));
     ASSERT_TRUE(QFile::remove(QStringLiteral("databases")));
     awaitTask(AppDatabase::instance().connection());
     EXPECT_EQ(schemaObjects(), fullSchema);

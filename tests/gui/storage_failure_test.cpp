@@ -32,14 +32,14 @@ struct Cause {
 };
 
 const Cause readOnly{"ReadOnly", [](SqliteFile&) { return QStringLiteral("PRAGMA query_only = 1"); },
-                     "PRAGMA query_only = 0", "attempt to write a readonly database"};
+                     "PRAGMA query_only = 0", "il file dei dati è di sola lettura"};
 // No page beyond those the file has now: a disk with no room left.
 const Cause diskFull{"DiskFull",
                      [](SqliteFile& file) {
                          return QStringLiteral("PRAGMA max_page_count = %1")
                              .arg(file.scalar(QStringLiteral("PRAGMA page_count")));
                      },
-                     "PRAGMA max_page_count = 1073741823", "database or disk is full"};
+                     "PRAGMA max_page_count = 1073741823", "spazio su disco esaurito"};
 
 void PrintTo(const Cause& cause, std::ostream* out) {
     *out << cause.name;
@@ -82,7 +82,7 @@ protected:
     void startCause() { onProgramConnection(GetParam().start(file)); }
     void stopCause() { onProgramConnection(QString::fromLatin1(GetParam().stop)); }
     QString failure(const char* action) {
-        return QString::fromUtf8(action) + QString::fromLatin1(GetParam().error);
+        return QString::fromUtf8(action) + QString::fromUtf8(GetParam().error);
     }
 
     HomeScreen* home() { return window->homeScreen(); }
