@@ -3,6 +3,7 @@
 #include "database/database_factory_native.h"
 #include "screens/deduvere_app.h"
 #include "services/file_dialog_service.h"
+#include "widgets/app_style.h"
 #include "widgets/desktop_file_dialogs.h"
 #include "widgets/desktop_printing.h"
 
@@ -60,7 +61,7 @@ int main(int argc, char* argv[]) {
     deduvere::setDataDirectory(line.dataDirectory);
     QApplication::setApplicationName(QStringLiteral("Deduvere"));
     QApplication::setDesktopFileName(QStringLiteral(DEDUVERE_APP_ID));
-    QApplication::setStyle(QStringLiteral("Fusion"));
+    QApplication::setStyle(deduvere::makeAppStyle().release()); // the application owns its style
     // The toolkit's own texts in English (United States); the program's texts are Italian.
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     deduvere::FileDialogService::setInstance(std::make_unique<deduvere::DesktopFileDialogs>());
