@@ -28,6 +28,8 @@ NavigationBar::NavigationBar(Form form, std::vector<Destination> destinations, Q
         button->setCheckable(true);
         button->setAutoExclusive(true);
         button->setCursor(Qt::PointingHandCursor);
+        // A click takes the focus too, so the ring never stays on the section just left.
+        button->setFocusPolicy(Qt::StrongFocus);
         button->setAccessibleName(destinations_[i].label);
         setAccessibleBehaviour(button, {.role = QAccessible::PageTab, .press = [button] { button->click(); }});
         button->setMinimumWidth(form == Form::Rail ? 84 : 0);

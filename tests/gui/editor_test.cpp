@@ -79,6 +79,20 @@ TEST(EditorTest, NavigationFollowsTheWindowWidth) {
     EXPECT_EQ(editor.page->findChild<NavigationBar*>(QStringLiteral("navigation-bar"))->selected(), 3);
 }
 
+// The focus ring follows the section a click chose, instead of staying on the one it left.
+TEST(EditorTest, AClickedSectionTakesTheFocusFromTheOneItLeaves) {
+    Editor editor;
+    editor.window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&editor.window));
+    const QList<QAbstractButton*> entries =
+        editor.page->findChild<NavigationBar*>(QStringLiteral("navigation-rail"))->findChildren<QAbstractButton*>();
+    entries[0]->setFocus(Qt::TabFocusReason);
+    QTest::mouseClick(entries[1], Qt::LeftButton);
+    EXPECT_TRUE(entries[1]->hasFocus());
+    EXPECT_FALSE(entries[0]->hasFocus());
+    EXPECT_EQ(editor.page->findChild<NavigationBar*>(QStringLiteral("navigation-rail"))->selected(), 1);
+}
+
 TEST(EditorTest, WidthRulesOfTheSections) {
     EXPECT_EQ(fiveFieldWidth(799), 799);
     EXPECT_EQ(fiveFieldWidth(800), 260);
