@@ -171,20 +171,18 @@ void AthleteCardView::focusOutEvent(QFocusEvent* event) {
     viewport()->update();
 }
 
-int AthleteCardView::columns() const { return gridColumnsFor(viewport()->width() - 2 * sideMargin, 230); }
+int AthleteCardView::columns() const { return cells().columns(); }
 
-QSizeF AthleteCardView::cellSize() const {
-    const int columns = this->columns();
-    const double width = (viewport()->width() - 2 * sideMargin - (columns - 1) * gap) / static_cast<double>(columns);
-    return QSizeF(width, width / aspectRatio);
+AspectCells AthleteCardView::cells() const {
+    return AspectCells(viewport()->width() - 2 * sideMargin, 230, aspectRatio, gap);
 }
 
 QRect AthleteCardView::cardRect(int index) const {
-    const int columns = this->columns();
-    const QSizeF cell = cellSize();
-    const double x = sideMargin + (index % columns) * (cell.width() + gap);
-    const double y = topMargin + (index / columns) * (cell.height() + gap) - verticalScrollBar()->value();
-    return QRectF(QPointF(x, y), cell).toRect();
+    const AspectCells cells = this->cells();
+    const QPointF origin = cells.origin(index);
+    const double x = sideMargin + origin.x();
+    const double y = topMargin + origin.y() - verticalScrollBar()->value();
+    return QRectF(QPointF(x, y), cells.cell()).toRect();
 }
 
 QRect AthleteCardView::deleteButtonRect(int index) const {
@@ -193,26 +191,15 @@ QRect AthleteCardView::deleteButtonRect(int index) const {
 }
 
 void AthleteCardView::updateScrollRange() {
-    const int columns = this->columns();
-    const auto rows = static_cast<int>((groups_.size() + static_cast<size_t>(columns) - 1) / static_cast<size_t>(columns));
-    const double contentHeight = topMargin + rows * cellSize().height() + std::max(rows - 1, 0) * gap + bottomMargin;
+    const double contentHeight =
+        cells().bottom(static_cast<qsizetype>(groups_.size()), topMargin) + bottomMargin;
     verticalScrollBar()->setPageStep(viewport()->height());
     verticalScrollBar()->setRange(0, std::max(0, static_cast<int>(std::ceil(contentHeight)) - viewport()->height()));
 }
 
 int AthleteCardView::indexAt(const QPoint& point) const {
-    const int columns = this->columns();
-    const QSizeF cell = cellSize();
-    const double y = point.y() + verticalScrollBar()->value() - topMargin;
-    const double x = point.x() - sideMargin;
-    if (x < 0 || y < 0)
-        return -1;
-    const auto column = static_cast<int>(x / (cell.width() + gap));
-    const auto row = static_cast<int>(y / (cell.height() + gap));
-    if (column >= columns || x - column * (cell.width() + gap) > cell.width() ||
-        y - row * (cell.height() + gap) > cell.height())
-        return -1;
-    const int index = row * columns + column;
+    const QPointF inGrid(point.x() - sideMargin, point.y() + verticalScrollBar()->value() - topMargin);
+    const int index = cells().indexAt(inGrid);
     return index < static_cast<int>(groups_.size()) ? index : -1;
 }
 
@@ -226,8 +213,9 @@ void AthleteCardView::paintEvent(QPaintEvent* event) {
     painter.setRenderHint(QPainter::Antialiasing);
     if (groups_.empty())
         return;
-    const int columns = this->columns();
-    const QSizeF cell = cellSize();
+    const AspectCells cells = this->cells();
+    const int columns = cells.columns();
+    const QSizeF cell = cells.cell();
     const double rowHeight = cell.height() + gap;
     const int firstRow = std::max(0, static_cast<int>((verticalScrollBar()->value() - topMargin) / rowHeight));
     const int lastRow = static_cast<int>((verticalScrollBar()->value() + viewport()->height()) / rowHeight) + 1;

@@ -11,6 +11,8 @@
 
 namespace deduvere {
 
+class AspectCells;
+
 // The scrolling grid of athlete cards. Cards are painted, not built from widgets, so that a
 // thousand athletes filter and scroll within a frame: only the visible ones are drawn. The
 // keyboard moves a focus ring over the cards (arrows, Home, End), Enter or Space opens the card
@@ -59,7 +61,7 @@ protected:
     bool viewportEvent(QEvent* event) override;
 
 private:
-    QSizeF cellSize() const;
+    AspectCells cells() const;
     int indexAt(const QPoint& point) const;
     void updateScrollRange();
     void paintCard(QPainter& painter, int index, const QRect& rect);

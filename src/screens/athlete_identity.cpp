@@ -12,7 +12,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QResizeEvent>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -22,28 +21,6 @@ namespace deduvere {
 namespace {
 
 constexpr int photoSide = 218;
-constexpr int gap = 10;
-
-// Lays its children out by a function of its width, its height following that width.
-class PersonalBlock : public QWidget {
-public:
-    explicit PersonalBlock(std::function<int(int, bool)> arrange, QWidget* parent)
-        : QWidget(parent)
-        , arrange_(std::move(arrange)) {
-        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-        policy.setHeightForWidth(true);
-        setSizePolicy(policy);
-    }
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override { return arrange_(width, false); }
-    QSize sizeHint() const override { return QSize(800, arrange_(800, false)); }
-
-protected:
-    void resizeEvent(QResizeEvent*) override { arrange_(width(), true); }
-
-private:
-    std::function<int(int, bool)> arrange_;
-};
 
 } // namespace
 
@@ -150,7 +127,8 @@ IdentitySection::IdentitySection(const FormContext& context, std::function<void(
     column->addWidget(new SectionHeader(u"1. ANAGRAFICA ATLETA"_s, u"Dati di base e riferimenti"_s,
                                         SectionHeader::Size::Small, this));
     column->addSpacing(12);
-    personal_ = new PersonalBlock([this](int width, bool apply) { return arrangePersonal(width, apply); }, this);
+    personal_ = new ArrangedWidget([this](int width, bool apply) { return arrangePersonal(width, apply); },
+                                   800, this);
     const std::pair<QString, QString> fields[] = {
         {u"Nome"_s, u"nome"_s},
         {u"Cognome"_s, u"cognome"_s},
@@ -170,30 +148,18 @@ IdentitySection::IdentitySection(const FormContext& context, std::function<void(
 }
 
 // Below 800: the fields one per line at full width, the photo under them; from 800 on two per
-// line, each (W - 230) / 2 - 8 wide, with the photo at their right.
+// line, each (W - 230) / 2 - 8 wide, in the width the photo leaves at their right.
 int IdentitySection::arrangePersonal(int width, bool apply) const {
-    const bool wide = width >= 800;
-    const int fieldWidth = wide ? (width - 230) / 2 - 8 : width;
-    const int perLine = wide ? 2 : 1;
-    int y = 0;
-    for (size_t i = 0; i < personalFields_.size(); ++i) {
-        QWidget* field = personalFields_[i];
-        const int height = field->sizeHint().height();
-        const int column = static_cast<int>(i) % perLine;
-        if (apply)
-            field->setGeometry(column * (fieldWidth + gap), y, fieldWidth, height);
-        if (column == perLine - 1 || i + 1 == personalFields_.size())
-            y += height + gap;
-    }
-    y -= gap;
-    if (wide) {
+    if (width >= 800) {
+        const int fields = wrapCells(personalFields_, (width - 230) / 2 - 8, width - photoSide, apply);
         if (apply)
             photoBox_->move(width - photoSide, 0);
-        return std::max(y, photoSide);
+        return std::max(fields, photoSide);
     }
+    const int fields = wrapCells(personalFields_, width, width, apply);
     if (apply)
-        photoBox_->move(0, y + 12);
-    return y + 12 + photoSide;
+        photoBox_->move(0, fields + 12);
+    return fields + 12 + photoSide;
 }
 
 int IdentitySection::heightForWidth(int width) const { return layout()->totalHeightForWidth(width); }

@@ -179,26 +179,12 @@ void SubHeading::paintEvent(QPaintEvent*) {
 
 int gridCellWidth(int width) { return width < 760 ? width : (width - 10) / 2; }
 
-ResponsiveCells::ResponsiveCells(CellWidth cellWidth, QWidget* parent)
-    : QWidget(parent)
-    , cellWidth_(std::move(cellWidth)) {
-    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-    policy.setHeightForWidth(true);
-    setSizePolicy(policy);
-}
-
-void ResponsiveCells::addCell(QWidget* cell) {
-    cell->setParent(this);
-    cells_.push_back(cell);
-    updateGeometry();
-}
-
-int ResponsiveCells::arrange(int width, bool apply) const {
-    const int cell = std::max(1, cellWidth_(width));
+int wrapCells(const std::vector<QWidget*>& cells, int cellWidth, int width, bool apply) {
+    const int cell = std::max(1, cellWidth);
     int x = 0;
     int y = 0;
     int lineHeight = 0;
-    for (QWidget* child : cells_) {
+    for (QWidget* child : cells) {
         const int height = child->hasHeightForWidth() ? child->heightForWidth(cell) : child->sizeHint().height();
         if (x > 0 && x + cell > width) {
             x = 0;
@@ -213,15 +199,16 @@ int ResponsiveCells::arrange(int width, bool apply) const {
     return y + lineHeight;
 }
 
-int ResponsiveCells::heightForWidth(int width) const { return arrange(width, false); }
+ResponsiveCells::ResponsiveCells(CellWidth cellWidth, QWidget* parent)
+    : ArrangedWidget(
+          [this](int width, bool apply) { return wrapCells(cells_, cellWidth_(width), width, apply); }, 800,
+          parent)
+    , cellWidth_(std::move(cellWidth)) {}
 
-QSize ResponsiveCells::sizeHint() const { return QSize(800, heightForWidth(800)); }
-
-void ResponsiveCells::resizeEvent(QResizeEvent*) {
-    arrange(width(), true);
-    // Height follows the width: tell the parent layout.
-    if (heightForWidth(width()) != height())
-        updateGeometry();
+void ResponsiveCells::addCell(QWidget* cell) {
+    cell->setParent(this);
+    cells_.push_back(cell);
+    updateGeometry();
 }
 
 } // namespace deduvere

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/athlete_sheet.h"
+#include "widgets/arranged_widget.h"
 #include "widgets/bound_widget.h"
 
 #include <QFrame>
@@ -105,9 +106,12 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 };
 
-// Children as fixed-width cells in a wrap with gaps of 10: one column below minimumTwoColumns,
-// two (or `columns`) from it on. Cell width from the container's width, as the form's grids say.
-class ResponsiveCells : public QWidget {
+// Places cells of one width left to right, wrapping them within `width`, 10 apart both ways,
+// each as tall as it needs at that width; gives the height they take.
+int wrapCells(const std::vector<QWidget*>& cells, int cellWidth, int width, bool apply);
+
+// Child widgets in a wrap of cells whose width follows the container's, as the form's grids say.
+class ResponsiveCells : public ArrangedWidget {
     Q_OBJECT
 
 public:
@@ -115,17 +119,9 @@ public:
     ResponsiveCells(CellWidth cellWidth, QWidget* parent = nullptr);
     void addCell(QWidget* cell);
 
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override;
-    QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return QSize(100, 40); }
 
-protected:
-    void resizeEvent(QResizeEvent* event) override;
-
 private:
-    int arrange(int width, bool apply) const;
-
     CellWidth cellWidth_;
     std::vector<QWidget*> cells_;
 };
