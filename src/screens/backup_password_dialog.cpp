@@ -1,7 +1,6 @@
 #include "screens/backup_password_dialog.h"
 
 #include "screens/password_fields.h"
-#include "services/next_signal.h"
 #include "widgets/buttons.h"
 #include "widgets/dialog_scrim.h"
 #include "widgets/heading.h"
@@ -70,13 +69,8 @@ SecretBytes BackupPasswordDialog::takePassword() {
 QCoro::Task<std::optional<SecretBytes>> BackupPasswordDialog::ask(QWidget* parent,
                                                                   std::optional<QString> problem) {
     QPointer<BackupPasswordDialog> dialog = new BackupPasswordDialog(problem, parent);
-    openOverScrim(dialog);
-    NextSignal finished(dialog.data(), &QDialog::finished);
-    const std::optional<int> result = co_await finished;
-    if (!dialog)
-        co_return std::nullopt;
-    dialog->deleteLater();
-    if (result != QDialog::Accepted)
+    QCoro::Task<bool> answering = acceptedOverScrim(dialog);
+    if (!co_await answering)
         co_return std::nullopt;
     co_return dialog->takePassword();
 }

@@ -1,6 +1,5 @@
 #include "screens/organization_dialog.h"
 
-#include "services/next_signal.h"
 #include "widgets/buttons.h"
 #include "widgets/dialog_scrim.h"
 #include "widgets/heading.h"
@@ -51,13 +50,8 @@ OrganizationDialog::OrganizationDialog(const QString& draft, QWidget* parent)
 
 QCoro::Task<std::optional<QString>> OrganizationDialog::ask(QWidget* parent, QString draft) {
     QPointer<OrganizationDialog> dialog = new OrganizationDialog(draft, parent);
-    openOverScrim(dialog);
-    NextSignal finished(dialog.data(), &QDialog::finished);
-    const std::optional<int> result = co_await finished;
-    if (!dialog)
-        co_return std::nullopt;
-    dialog->deleteLater();
-    if (result != QDialog::Accepted)
+    QCoro::Task<bool> answering = acceptedOverScrim(dialog);
+    if (!co_await answering)
         co_return std::nullopt;
     co_return dialog->draft();
 }

@@ -1,7 +1,6 @@
 #include "screens/protect_backup_dialog.h"
 
 #include "screens/password_fields.h"
-#include "services/next_signal.h"
 #include "widgets/buttons.h"
 #include "widgets/dialog_scrim.h"
 #include "widgets/heading.h"
@@ -134,13 +133,8 @@ ExportProtection ProtectBackupDialog::takeChoice() {
 
 QCoro::Task<std::optional<ExportProtection>> ProtectBackupDialog::ask(QWidget* parent) {
     QPointer<ProtectBackupDialog> dialog = new ProtectBackupDialog(parent);
-    openOverScrim(dialog);
-    NextSignal finished(dialog.data(), &QDialog::finished);
-    const std::optional<int> result = co_await finished;
-    if (!dialog)
-        co_return std::nullopt;
-    dialog->deleteLater();
-    if (result != QDialog::Accepted)
+    QCoro::Task<bool> answering = acceptedOverScrim(dialog);
+    if (!co_await answering)
         co_return std::nullopt;
     co_return dialog->takeChoice();
 }

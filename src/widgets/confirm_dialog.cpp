@@ -1,6 +1,5 @@
 #include "widgets/confirm_dialog.h"
 
-#include "services/next_signal.h"
 #include "widgets/buttons.h"
 #include "widgets/dialog_scrim.h"
 #include "widgets/heading.h"
@@ -8,7 +7,6 @@
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPointer>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -43,13 +41,9 @@ QDialog* makeDialog(QWidget* parent, const QString& title, const QString& text, 
 
 QCoro::Task<bool> askConfirmation(QWidget* parent, QString title, QString text, QString cancelLabel,
                                   QString confirmLabel) {
-    QPointer<QDialog> dialog = makeDialog(parent, title, text, cancelLabel, confirmLabel);
-    openOverScrim(dialog);
-    NextSignal finished(dialog.data(), &QDialog::finished);
-    const std::optional<int> result = co_await finished;
-    if (dialog)
-        dialog->deleteLater();
-    co_return result == QDialog::Accepted;
+    QDialog* dialog = makeDialog(parent, title, text, cancelLabel, confirmLabel);
+    QCoro::Task<bool> answering = acceptedOverScrim(dialog);
+    co_return co_await answering;
 }
 
 } // namespace deduvere

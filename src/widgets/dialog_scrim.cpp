@@ -1,5 +1,7 @@
 #include "widgets/dialog_scrim.h"
 
+#include "services/next_signal.h"
+
 #include <QDialog>
 #include <QEvent>
 #include <QMouseEvent>
@@ -60,6 +62,17 @@ void openOverScrim(QDialog* dialog) {
     dialog->show();
     // Its keys (Escape above all) go to the dialog, not to the window's shortcuts under it.
     dialog->activateWindow();
+}
+
+QCoro::Task<bool> acceptedOverScrim(QDialog* dialog) {
+    QPointer<QDialog> guard = dialog;
+    openOverScrim(dialog);
+    NextSignal finished(dialog, &QDialog::finished);
+    const std::optional<int> result = co_await finished;
+    if (!guard)
+        co_return false;
+    guard->deleteLater();
+    co_return result == QDialog::Accepted;
 }
 
 } // namespace deduvere
