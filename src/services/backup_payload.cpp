@@ -3,9 +3,8 @@
 #include "models/errors.h"
 #include "repositories/sheet_loader.h"
 
-#include <array>
+#include <algorithm>
 #include <cstring>
-#include <string_view>
 #include <openssl/evp.h>
 #include <rapidjson/writer.h>
 
@@ -115,13 +114,12 @@ void writeValue(Writer& writer, PieceStream& stream, const SqlCursor& cursor, in
     }
 }
 
-// The Base64 alphabet, as a table: photos run to megabytes of it.
-constexpr std::array<bool, 256> base64Letters = [] {
-    std::array<bool, 256> letters{};
-    for (const unsigned char c : std::string_view("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/"))
-        letters[c] = true;
-    return letters;
-}();
+// Written with comparisons rather than a table, so that the compiler checks many letters at
+// once: photos run to megabytes of Base64.
+bool isBase64Letter(unsigned char c) {
+    return (static_cast<unsigned char>(c - 'A') < 26) | (static_cast<unsigned char>(c - 'a') < 26) |
+           (static_cast<unsigned char>(c - '0') < 10) | (c == '+') | (c == '/');
+}
 
 bool isStrictBase64(QByteArrayView text) {
     if (text.size() % 4 != 0)
@@ -129,10 +127,10 @@ bool isStrictBase64(QByteArrayView text) {
     qsizetype padding = 0;
     while (padding < 2 && padding < text.size() && text[text.size() - 1 - padding] == '=')
         ++padding;
-    bool valid = true;
+    unsigned char invalid = 0; // a bool here keeps the compiler from checking many at once
     for (const char c : text.first(text.size() - padding))
-        valid &= base64Letters[static_cast<unsigned char>(c)];
-    return valid;
+        invalid |= static_cast<unsigned char>(!isBase64Letter(static_cast<unsigned char>(c)));
+    return invalid == 0;
 }
 
 [[noreturn]] void invalidBase64(const QString& column) {
