@@ -1,4 +1,5 @@
 #include "database/app_database.h"
+#include "database/schema.h"
 #include "screens/athlete_card_view.h"
 #include "screens/athlete_form_page.h"
 #include "screens/athlete_sheet_picker.h"
@@ -137,7 +138,7 @@ protected:
     SqliteFile file;
     std::unique_ptr<DeduvereApp> window;
     // Larger than the free room of any page, so that storing it needs new pages.
-    const QString longNotes = QString(30000, QLatin1Char('n'));
+    const QString longNotes = QString(newFilePageSize + 4096, QLatin1Char('n'));
 };
 
 TEST_P(StorageFailureTest, EditorSavesThatFailAreShownAndTheNextSaveStoresEverything) {
@@ -202,8 +203,12 @@ TEST_P(StorageFailureTest, ClosingAnywayLeavesTheFileAsItWas) {
 
 TEST_P(StorageFailureTest, ANewSheetWhoseSaveFailsIsNeitherListedNorOpened) {
     storeSheet(QStringLiteral("s1"), QStringLiteral("2025-01-01T10:00:00.000"));
-    // The new sheet carries the photo: more than the free room of any page.
-    file.exec(QStringLiteral("UPDATE athlete_sheets SET photo = randomblob(200000)"));
+    // The new sheet carries the photo and the surname, longer than a page: more than the free
+    // room of any page.
+    file.exec(QStringLiteral(
+                  "UPDATE athlete_sheets SET photo = randomblob(200000);"
+                  "UPDATE athlete_fields SET value = printf('%.*c', %1, 'B') WHERE field_key = 'cognome'")
+                  .arg(newFilePageSize + 4096));
     startWindow();
     openPicker();
     startCause();
