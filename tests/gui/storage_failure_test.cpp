@@ -1,5 +1,4 @@
 #include "database/app_database.h"
-#include "database/schema.h"
 #include "screens/athlete_card_view.h"
 #include "screens/athlete_form_page.h"
 #include "screens/athlete_sheet_picker.h"
@@ -55,6 +54,9 @@ void onProgramConnection(const QString& sql) {
 class StorageFailureTest : public ::testing::TestWithParam<Cause> {
 protected:
     void SetUp() override {
+        // Pages of 4 KiB, as files were made before: the small writes below then need new pages,
+        // which a disk without room refuses; the larger pages of new files would take them in.
+        file.exec(QStringLiteral("PRAGMA page_size = 4096; PRAGMA user_version = 0"));
         awaitTask(AppDatabase::instance().connection());
         file.exec(QStringLiteral("INSERT INTO settings VALUES ('technician_first_name', 'Giulia'), "
                                  "('technician_last_name', 'Ferri')"));
@@ -138,7 +140,7 @@ protected:
     SqliteFile file;
     std::unique_ptr<DeduvereApp> window;
     // Larger than the free room of any page, so that storing it needs new pages.
-    const QString longNotes = QString(newFilePageSize + 4096, QLatin1Char('n'));
+    const QString longNotes = QString(30000, QLatin1Char('n'));
 };
 
 TEST_P(StorageFailureTest, EditorSavesThatFailAreShownAndTheNextSaveStoresEverything) {
@@ -203,12 +205,8 @@ TEST_P(StorageFailureTest, ClosingAnywayLeavesTheFileAsItWas) {
 
 TEST_P(StorageFailureTest, ANewSheetWhoseSaveFailsIsNeitherListedNorOpened) {
     storeSheet(QStringLiteral("s1"), QStringLiteral("2025-01-01T10:00:00.000"));
-    // The new sheet carries the photo and the surname, longer than a page: more than the free
-    // room of any page.
-    file.exec(QStringLiteral(
-                  "UPDATE athlete_sheets SET photo = randomblob(200000);"
-                  "UPDATE athlete_fields SET value = printf('%.*c', %1, 'B') WHERE field_key = 'cognome'")
-                  .arg(newFilePageSize + 4096));
+    // The new sheet carries the photo: more than the free room of any page.
+    file.exec(QStringLiteral("UPDATE athlete_sheets SET photo = randomblob(200000)"));
     startWindow();
     openPicker();
     startCause();
