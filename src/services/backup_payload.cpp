@@ -14,14 +14,6 @@ namespace deduvere {
 
 namespace {
 
-// OpenSSL's Base64 runs about twice as fast as Qt's here, which counts on photos.
-QByteArray toBase64(QByteArrayView bytes) {
-    QByteArray text(4 * ((bytes.size() + 2) / 3), Qt::Uninitialized);
-    EVP_EncodeBlock(reinterpret_cast<unsigned char*>(text.data()),
-                    reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()));
-    return text;
-}
-
 // Decodes text already checked to be strict, padded Base64.
 QByteArray fromBase64(QByteArrayView text) {
     QByteArray bytes(static_cast<qsizetype>(text.size() / 4 * 3), Qt::Uninitialized);
@@ -55,6 +47,27 @@ public:
             const qsizetype count = std::min(bytes.size(), payloadPieceSize - size_);
             std::memcpy(data_ + size_, bytes.data(), static_cast<size_t>(count));
             size_ += count;
+            bytes = bytes.sliced(count);
+        }
+    }
+    // Writes the Base64 of bytes straight into the pieces (OpenSSL's encoder runs about twice as
+    // fast as Qt's, which counts on photos).
+    void appendBase64(QByteArrayView bytes) {
+        while (!bytes.isEmpty()) {
+            const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
+            // Whole groups of three that fit, with room for the NUL the encoder puts after them.
+            const qsizetype groups = (payloadPieceSize - size_ - 1) / 4;
+            if (groups == 0) {
+                // The piece's last bytes: one group through a buffer, split across two pieces.
+                unsigned char text[5];
+                const qsizetype count = std::min<qsizetype>(3, bytes.size());
+                append(QByteArrayView(text, EVP_EncodeBlock(text, in, static_cast<int>(count))));
+                bytes = bytes.sliced(count);
+                continue;
+            }
+            const qsizetype count = std::min(bytes.size(), groups * 3);
+            size_ +=
+                EVP_EncodeBlock(reinterpret_cast<unsigned char*>(data_ + size_), in, static_cast<int>(count));
             bytes = bytes.sliced(count);
         }
     }
@@ -103,7 +116,7 @@ void writeValue(Writer& writer, PieceStream& stream, const SqlCursor& cursor, in
         writer.RawValue("", 0, rapidjson::kObjectType);
         const QByteArrayView bytes = cursor.blob(column);
         stream.append("{\"bytes\":\"");
-        stream.append(toBase64(bytes));
+        stream.appendBase64(bytes);
         stream.append("\"}");
         break;
     }

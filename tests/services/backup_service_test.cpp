@@ -148,6 +148,27 @@ TEST_F(BackupServiceTest, ExportThenImportIntoAnEmptyDatabaseRestoresEverySheet)
     EXPECT_TRUE(restored.isImported()); // written by another technician
 }
 
+TEST_F(BackupServiceTest, APhotoWhoseTextSpansSeveralPiecesIsWrittenWhole) {
+    // Sizes whose Base64 ends in each padding, over more than two pieces of the payload.
+    for (const qsizetype size : {qsizetype(1600000), qsizetype(1600001), qsizetype(1600002)}) {
+        QByteArray photo(size, Qt::Uninitialized);
+        for (qsizetype i = 0; i < size; ++i)
+            photo[i] = static_cast<char>(i * 131 % 256);
+        awaitTask(repository.save(AthleteSheet({.id = QStringLiteral("p"),
+                                                .createdAt = Timestamp::now(),
+                                                .updatedAt = Timestamp::now(),
+                                                .photoBytes = photo})));
+        const QByteArray payload = codec.decrypt(exportedFile());
+        EXPECT_TRUE(payload.contains(R"("photo":{"bytes":")" + photo.toBase64() + R"("})")) << size;
+        emptySheets();
+        EXPECT_EQ(importPayload(payload), 1) << size;
+        const SheetList loaded = awaitTask(repository.findAll()).sheets;
+        ASSERT_EQ(loaded.size(), 1u);
+        EXPECT_EQ(loaded[0]->photoBytes(), photo) << size;
+        emptySheets();
+    }
+}
+
 TEST_F(BackupServiceTest, ReimportingOnesOwnBackupAddsNothing) {
     awaitTask(repository.save(AthleteSheet({.id = QStringLiteral("1"),
                                             .createdAt = Timestamp::now(),
