@@ -8,57 +8,22 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
 #include <sqlite3.h>
+
 #include <stdexcept>
 
 namespace deduvere::bench {
 
 namespace {
 
-const QStringList plainFieldKeys{"dataScheda",
-                                 "stagione",
-                                 "nome",
-                                 "cognome",
-                                 "dataNascita",
-                                 "luogoNascita",
-                                 "telefono",
-                                 "email",
-                                 "societa",
-                                 "idAtleta",
-                                 "tecnico",
-                                 "categoria",
-                                 "annoInizio",
-                                 "sessioniSett",
-                                 "oreSett",
-                                 "volume",
-                                 "obiettivoStagione",
-                                 "arco",
-                                 "flettenti",
-                                 "potenzaNominale",
-                                 "drawWeight",
-                                 "allungo",
-                                 "corda",
-                                 "rest",
-                                 "mirino",
-                                 "stabilizzazione",
-                                 "frecce",
-                                 "punte",
-                                 "accessori",
-                                 "notePreliminari",
-                                 "sec2PuntiForza",
-                                 "sec2Errori",
-                                 "sec3Azioni",
-                                 "mentalPrima",
-                                 "mentalDurante",
-                                 "mentalErrore",
-                                 "mentalDecisivi",
-                                 "mentalReset",
-                                 "mentalCue",
-                                 "noteFinali",
-                                 "firmaData",
-                                 "firmaTecnico",
-                                 "firmaAtleta",
-                                 "footerNote"};
+const QStringList plainFieldKeys{
+    "dataScheda", "stagione", "nome", "cognome", "dataNascita", "luogoNascita", "telefono", "email", "societa",
+    "idAtleta", "tecnico", "categoria", "annoInizio", "sessioniSett", "oreSett", "volume", "obiettivoStagione",
+    "arco", "flettenti", "potenzaNominale", "drawWeight", "allungo", "corda", "rest", "mirino", "stabilizzazione",
+    "frecce", "punte", "accessori", "notePreliminari", "sec2PuntiForza", "sec2Errori", "sec3Azioni", "mentalPrima",
+    "mentalDurante", "mentalErrore", "mentalDecisivi", "mentalReset", "mentalCue", "noteFinali", "firmaData",
+    "firmaTecnico", "firmaAtleta", "footerNote"};
 
 QStringList allFieldKeys() {
     QStringList keys = plainFieldKeys;
@@ -89,8 +54,7 @@ AthleteSheet makeSheet(int index, qsizetype photoBytes) {
         fields.insertOrAssign(key, QStringLiteral("%1 dell’atleta %2: testo di esempio").arg(key).arg(index));
     fields.insertOrAssign(sheetkeys::cognome, QStringLiteral("Cognome%1").arg(index % 997));
     fields.insertOrAssign(sheetkeys::nome, QStringLiteral("Nome%1").arg(index % 13));
-    fields.insertOrAssign(sheetkeys::dataScheda,
-                          QStringLiteral("2025-%1-15").arg(index % 12 + 1, 2, 10, QLatin1Char('0')));
+    fields.insertOrAssign(sheetkeys::dataScheda, QStringLiteral("2025-%1-15").arg(index % 12 + 1, 2, 10, QLatin1Char('0')));
     CheckMap checks;
     int n = 0;
     for (const CheckGroup& group : checkGroups())
@@ -99,23 +63,16 @@ AthleteSheet makeSheet(int index, qsizetype photoBytes) {
     AssessmentMap entries;
     n = 0;
     for (const AssessmentDefinition& item : allAssessmentDefinitions()) {
-        entries.insertOrAssign(item.id,
-                               AssessmentEntry{(index + n) % 6, QStringList{"", "A", "M", "B"}.at(n % 4),
-                                               QStringLiteral("osservazione %1").arg(n)});
+        entries.insertOrAssign(item.id, AssessmentEntry{(index + n) % 6, QStringList{"", "A", "M", "B"}.at(n % 4),
+                                                        QStringLiteral("osservazione %1").arg(n)});
         ++n;
     }
     std::optional<QByteArray> photo;
     if (photoBytes > 0)
         photo = QByteArray(photoBytes, static_cast<char>(index));
-    return AthleteSheet({.id = sheetIdFor(time),
-                         .createdAt = time,
-                         .updatedAt = time,
-                         .fields = std::move(fields),
-                         .checks = std::move(checks),
-                         .assessments = std::move(entries),
-                         .photoBytes = photo,
-                         .authorFirstName = QStringLiteral("Anna"),
-                         .authorLastName = QStringLiteral("Bianchi")});
+    return AthleteSheet({.id = sheetIdFor(time), .createdAt = time, .updatedAt = time, .fields = std::move(fields),
+                         .checks = std::move(checks), .assessments = std::move(entries), .photoBytes = photo,
+                         .authorFirstName = QStringLiteral("Anna"), .authorLastName = QStringLiteral("Bianchi")});
 }
 
 void generateDatabase(const QString& path, int count, qsizetype photoBytes) {
@@ -131,15 +88,14 @@ void generateDatabase(const QString& path, int count, qsizetype photoBytes) {
         createSchema(session, schemaVersion);
         for (int i = 0; i < count; ++i) {
             const AthleteSheet sheet = makeSheet(i, photoBytes);
-            session.insert(
-                QStringLiteral("athlete_sheets"),
-                {{QStringLiteral("id"), sheet.id()},
-                 {QStringLiteral("created_at"), sheet.createdAt().toIsoText()},
-                 {QStringLiteral("updated_at"), sheet.updatedAt().toIsoText()},
-                 {QStringLiteral("photo"), sheet.photoBytes() ? QVariant(*sheet.photoBytes()) : QVariant()},
-                 {QStringLiteral("author_first_name"), sheet.authorFirstName()},
-                 {QStringLiteral("author_last_name"), sheet.authorLastName()},
-                 {QStringLiteral("is_imported"), 0}});
+            session.insert(QStringLiteral("athlete_sheets"),
+                           {{QStringLiteral("id"), sheet.id()},
+                            {QStringLiteral("created_at"), sheet.createdAt().toIsoText()},
+                            {QStringLiteral("updated_at"), sheet.updatedAt().toIsoText()},
+                            {QStringLiteral("photo"), sheet.photoBytes() ? QVariant(*sheet.photoBytes()) : QVariant()},
+                            {QStringLiteral("author_first_name"), sheet.authorFirstName()},
+                            {QStringLiteral("author_last_name"), sheet.authorLastName()},
+                            {QStringLiteral("is_imported"), 0}});
             for (const auto& [key, value] : sheet.fields())
                 session.insert(QStringLiteral("athlete_fields"), {{QStringLiteral("athlete_id"), sheet.id()},
                                                                   {QStringLiteral("field_key"), key},

@@ -52,8 +52,10 @@ void createSchema(SqlSession& session, int /*version*/) {
 void upgradeSchema(SqlSession& session, int oldVersion, int /*newVersion*/) {
     if (oldVersion >= 2)
         return;
-    session.execute(u"ALTER TABLE athlete_sheets ADD COLUMN author_first_name TEXT NOT NULL DEFAULT ''"_s);
-    session.execute(u"ALTER TABLE athlete_sheets ADD COLUMN author_last_name TEXT NOT NULL DEFAULT ''"_s);
+    session.execute(
+        u"ALTER TABLE athlete_sheets ADD COLUMN author_first_name TEXT NOT NULL DEFAULT ''"_s);
+    session.execute(
+        u"ALTER TABLE athlete_sheets ADD COLUMN author_last_name TEXT NOT NULL DEFAULT ''"_s);
     session.execute(u"ALTER TABLE athlete_sheets ADD COLUMN is_imported INTEGER NOT NULL DEFAULT 0"_s);
 }
 

@@ -4,6 +4,7 @@
 #include "support/sqlite_file.h"
 
 #include <QFile>
+
 #include <gtest/gtest.h>
 
 using namespace deduvere;
@@ -16,7 +17,7 @@ QStringList schemaObjects() {
                                             "WHERE name NOT LIKE 'sqlite_%' ORDER BY name"));
 }
 
-const QStringList fullSchema{"table assessments",    "table athlete_checks",         "table athlete_fields",
+const QStringList fullSchema{"table assessments", "table athlete_checks", "table athlete_fields",
                              "table athlete_sheets", "index athlete_sheets_updated", "table settings"};
 
 // The tables of schema version 1, with one sheet and its children.
@@ -59,20 +60,16 @@ TEST(AppDatabaseTest, VersionOneFileGainsAuthorColumnsAndKeepsItsRows) {
     EXPECT_EQ(file.scalar(QStringLiteral("PRAGMA page_size")), QStringLiteral("4096"));
     EXPECT_EQ(file.rows(QStringLiteral("SELECT * FROM athlete_sheets")),
               QStringList{QStringLiteral("s1|2024-01-01T10:00:00.000|2024-01-02T10:00:00.000|NULL|||0")});
-    EXPECT_EQ(
-        file.scalar(QStringLiteral("SELECT group_concat(name) FROM pragma_table_info('athlete_sheets')")),
-        QStringLiteral("id,created_at,updated_at,photo,author_first_name,author_last_name,is_imported"));
-    EXPECT_EQ(file.scalar(QStringLiteral("SELECT * FROM athlete_fields")),
-              QStringLiteral("s1|cognome|Rossi"));
+    EXPECT_EQ(file.scalar(QStringLiteral("SELECT group_concat(name) FROM pragma_table_info('athlete_sheets')")),
+              QStringLiteral("id,created_at,updated_at,photo,author_first_name,author_last_name,is_imported"));
+    EXPECT_EQ(file.scalar(QStringLiteral("SELECT * FROM athlete_fields")), QStringLiteral("s1|cognome|Rossi"));
     EXPECT_EQ(file.scalar(QStringLiteral("SELECT * FROM athlete_checks")), QStringLiteral("s1|divTrad|1"));
-    EXPECT_EQ(file.scalar(QStringLiteral("SELECT * FROM assessments")),
-              QStringLiteral("s1|sec2_01|4|A|bene"));
+    EXPECT_EQ(file.scalar(QStringLiteral("SELECT * FROM assessments")), QStringLiteral("s1|sec2_01|4|A|bene"));
 }
 
 TEST(AppDatabaseTest, FileAtVersionTwoRunsNoCreatingStatement) {
-    SqliteFile().exec(
-        QStringLiteral("CREATE TABLE settings (setting_key TEXT PRIMARY KEY, value TEXT NOT NULL);"
-                       "PRAGMA user_version = 2"));
+    SqliteFile().exec(QStringLiteral("CREATE TABLE settings (setting_key TEXT PRIMARY KEY, value TEXT NOT NULL);"
+                                     "PRAGMA user_version = 2"));
     awaitTask(AppDatabase::instance().connection());
     EXPECT_EQ(schemaObjects(), QStringList{QStringLiteral("table settings")});
 }
@@ -86,18 +83,15 @@ TEST(AppDatabaseTest, LaterVersionIsLeftUnchangedButMarkedVersionTwo) {
 
 TEST(AppDatabaseTest, ForeignKeysCascadeAndCheckConstraintHolds) {
     const auto database = awaitTask(AppDatabase::instance().connection());
-    awaitTask(database->execute(
-        QStringLiteral("INSERT INTO athlete_sheets (id, created_at, updated_at) VALUES ('a', 'x', 'x')")));
+    awaitTask(database->execute(QStringLiteral("INSERT INTO athlete_sheets (id, created_at, updated_at) VALUES ('a', 'x', 'x')")));
     for (const char* child : {"INSERT INTO athlete_fields VALUES ('a', 'nome', 'Mario')",
                               "INSERT INTO athlete_checks VALUES ('a', 'divTrad', 1)",
                               "INSERT INTO assessments VALUES ('a', 'sec2_01', 0, '', '')"})
         awaitTask(database->execute(QString::fromLatin1(child)));
 
-    EXPECT_EQ(
-        errorOf(database->execute(QStringLiteral("INSERT INTO athlete_checks VALUES ('a', 'divNudo', 2)"))),
-        QStringLiteral("CHECK constraint failed: value IN (0, 1)"));
-    EXPECT_EQ(errorOf(database->execute(
-                  QStringLiteral("INSERT INTO athlete_fields VALUES ('missing', 'nome', 'x')"))),
+    EXPECT_EQ(errorOf(database->execute(QStringLiteral("INSERT INTO athlete_checks VALUES ('a', 'divNudo', 2)"))),
+              QStringLiteral("CHECK constraint failed: value IN (0, 1)"));
+    EXPECT_EQ(errorOf(database->execute(QStringLiteral("INSERT INTO athlete_fields VALUES ('missing', 'nome', 'x')"))),
               QStringLiteral("FOREIGN KEY constraint failed"));
 
     awaitTask(database->execute(QStringLiteral("DELETE FROM athlete_sheets WHERE id = 'a'")));
@@ -132,8 +126,7 @@ TEST(AppDatabaseTest, FolderThatCannotBeCreatedFailsAndTheNextRequestTriesAgain)
         QFile blocker(QStringLiteral("databases")); // a file where the folder should be
         ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     }
-    EXPECT_TRUE(errorOf(AppDatabase::instance().connection())
-                    .startsWith(QStringLiteral("unable to open database file")));
+    EXPECT_TRUE(errorOf(AppDatabase::instance().connection()).startsWith(QStringLiteral("unable to open database file")));
     ASSERT_TRUE(QFile::remove(QStringLiteral("databases")));
     awaitTask(AppDatabase::instance().connection());
     EXPECT_EQ(schemaObjects(), fullSchema);
