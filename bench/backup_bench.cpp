@@ -6,6 +6,8 @@
 //        --password: export and import lock the file with a password (scrypt at the default
 //        cost, then AES-256-GCM chunks); the time includes the key derivation.
 //        backup_bench --phase=kdf: the key derivation alone, five times.
+//        backup_bench --phase=keystream: the keystream and the tag of the backup without password
+//        alone, on one thread, over 256 MiB in memory, by the CPU time they take.
 // One phase per process, so that each peak RSS is its own.
 
 #include "bench_support.h"
@@ -24,6 +26,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <ctime>
 
 using namespace deduvere;
 using namespace deduvere::bench;
@@ -38,6 +41,12 @@ int option(const QString& name, int fallback) {
         if (argument.startsWith(u"--"_s + name + u"="_s))
             return argument.section(QLatin1Char('='), 1).toInt();
     return fallback;
+}
+
+double threadCpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
 }
 
 qint64 fileSize(const QString& path) {
@@ -87,6 +96,27 @@ int main(int argc, char** argv) {
                         static_cast<double>(timer.nsecsElapsed()) / 1e9, key ? "" : " (refused)");
         }
         std::printf("kdf: peak RSS %.0f MiB\n", peakResidentMiB());
+        return 0;
+    }
+
+    if (arguments.contains(u"--phase=keystream"_s)) {
+        const ZavBackupCodec codec;
+        const QByteArray nonce(16, 'n');
+        QByteArray piece(512 * 1024, 'x'); // under the size that is shared out between two threads
+        constexpr int pieces = 512;
+        const double megabytes = pieces * static_cast<double>(piece.size()) / 1e6;
+        const double keystreamStart = threadCpuSeconds();
+        for (int i = 0; i < pieces; ++i)
+            codec.applyKeystream(piece.data(), piece.size(), nonce, qint64(i) * piece.size());
+        const double keystreamSeconds = threadCpuSeconds() - keystreamStart;
+        HmacSha256::Stream tag(codec.authentication());
+        const double tagStart = threadCpuSeconds();
+        for (int i = 0; i < pieces; ++i)
+            tag.update(piece);
+        tag.finish();
+        const double tagSeconds = threadCpuSeconds() - tagStart;
+        std::printf("keystream: %.0f MB per CPU second; tag: %.0f MB per CPU second\n",
+                    megabytes / keystreamSeconds, megabytes / tagSeconds);
         return 0;
     }
 

@@ -83,6 +83,7 @@ void generateDatabase(const QString& path, int count, qsizetype photoBytes) {
         throw std::runtime_error("cannot create the benchmark database");
     {
         SqlSession session(handle);
+        configureConnection(session);
         session.execute(QStringLiteral("BEGIN"));
         createSchema(session, schemaVersion);
         for (int i = 0; i < count; ++i) {

@@ -45,7 +45,7 @@ namespace {
 OpenOptions openOptions() {
     return {
         .version = schemaVersion,
-        .onConfigure = [](SqlSession& session) { session.execute(u"PRAGMA foreign_keys = ON"_s); },
+        .onConfigure = configureConnection,
         .onCreate = createSchema,
         .onUpgrade = upgradeSchema,
     };

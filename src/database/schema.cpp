@@ -4,6 +4,14 @@ using namespace Qt::StringLiterals;
 
 namespace deduvere {
 
+void configureConnection(SqlSession& session) {
+    session.execute(u"PRAGMA foreign_keys = ON"_s);
+    // Photos fill pages by the hundred: larger pages make the big writes of a backup import and
+    // the reads of an export far fewer calls. SQLite applies this only to a file still empty, so
+    // an existing file keeps the page size it was made with.
+    session.execute(u"PRAGMA page_size = %1"_s.arg(newFilePageSize));
+}
+
 void createSchema(SqlSession& session, int /*version*/) {
     session.execute(uR"(CREATE TABLE athlete_sheets (
     id TEXT PRIMARY KEY,

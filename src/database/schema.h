@@ -5,6 +5,11 @@
 namespace deduvere {
 
 inline constexpr int schemaVersion = 2;
+// Given to a file when it is created; an existing file keeps the page size it was made with.
+inline constexpr int newFilePageSize = 65536;
+
+// Sets up a fresh connection: foreign keys on, and the page size of a file not yet written.
+void configureConnection(SqlSession& session);
 
 // Creates the five tables and the index of a brand-new database.
 void createSchema(SqlSession& session, int version);

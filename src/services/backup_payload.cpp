@@ -3,9 +3,8 @@
 #include "models/errors.h"
 #include "repositories/sheet_loader.h"
 
-#include <array>
+#include <algorithm>
 #include <cstring>
-#include <string_view>
 #include <openssl/evp.h>
 #include <rapidjson/writer.h>
 
@@ -14,14 +13,6 @@ using namespace Qt::StringLiterals;
 namespace deduvere {
 
 namespace {
-
-// OpenSSL's Base64 runs about twice as fast as Qt's here, which counts on photos.
-QByteArray toBase64(QByteArrayView bytes) {
-    QByteArray text(4 * ((bytes.size() + 2) / 3), Qt::Uninitialized);
-    EVP_EncodeBlock(reinterpret_cast<unsigned char*>(text.data()),
-                    reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()));
-    return text;
-}
 
 // Decodes text already checked to be strict, padded Base64.
 QByteArray fromBase64(QByteArrayView text) {
@@ -56,6 +47,27 @@ public:
             const qsizetype count = std::min(bytes.size(), payloadPieceSize - size_);
             std::memcpy(data_ + size_, bytes.data(), static_cast<size_t>(count));
             size_ += count;
+            bytes = bytes.sliced(count);
+        }
+    }
+    // Writes the Base64 of bytes straight into the pieces (OpenSSL's encoder runs about twice as
+    // fast as Qt's, which counts on photos).
+    void appendBase64(QByteArrayView bytes) {
+        while (!bytes.isEmpty()) {
+            const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
+            // Whole groups of three that fit, with room for the NUL the encoder puts after them.
+            const qsizetype groups = (payloadPieceSize - size_ - 1) / 4;
+            if (groups == 0) {
+                // The piece's last bytes: one group through a buffer, split across two pieces.
+                unsigned char text[5];
+                const qsizetype count = std::min<qsizetype>(3, bytes.size());
+                append(QByteArrayView(text, EVP_EncodeBlock(text, in, static_cast<int>(count))));
+                bytes = bytes.sliced(count);
+                continue;
+            }
+            const qsizetype count = std::min(bytes.size(), groups * 3);
+            size_ +=
+                EVP_EncodeBlock(reinterpret_cast<unsigned char*>(data_ + size_), in, static_cast<int>(count));
             bytes = bytes.sliced(count);
         }
     }
@@ -104,7 +116,7 @@ void writeValue(Writer& writer, PieceStream& stream, const SqlCursor& cursor, in
         writer.RawValue("", 0, rapidjson::kObjectType);
         const QByteArrayView bytes = cursor.blob(column);
         stream.append("{\"bytes\":\"");
-        stream.append(toBase64(bytes));
+        stream.appendBase64(bytes);
         stream.append("\"}");
         break;
     }
@@ -115,13 +127,12 @@ void writeValue(Writer& writer, PieceStream& stream, const SqlCursor& cursor, in
     }
 }
 
-// The Base64 alphabet, as a table: photos run to megabytes of it.
-constexpr std::array<bool, 256> base64Letters = [] {
-    std::array<bool, 256> letters{};
-    for (const unsigned char c : std::string_view("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/"))
-        letters[c] = true;
-    return letters;
-}();
+// Written with comparisons rather than a table, so that the compiler checks many letters at
+// once: photos run to megabytes of Base64.
+bool isBase64Letter(unsigned char c) {
+    return (static_cast<unsigned char>(c - 'A') < 26) | (static_cast<unsigned char>(c - 'a') < 26) |
+           (static_cast<unsigned char>(c - '0') < 10) | (c == '+') | (c == '/');
+}
 
 bool isStrictBase64(QByteArrayView text) {
     if (text.size() % 4 != 0)
@@ -129,10 +140,10 @@ bool isStrictBase64(QByteArrayView text) {
     qsizetype padding = 0;
     while (padding < 2 && padding < text.size() && text[text.size() - 1 - padding] == '=')
         ++padding;
-    bool valid = true;
+    unsigned char invalid = 0; // a bool here keeps the compiler from checking many at once
     for (const char c : text.first(text.size() - padding))
-        valid &= base64Letters[static_cast<unsigned char>(c)];
-    return valid;
+        invalid |= static_cast<unsigned char>(!isBase64Letter(static_cast<unsigned char>(c)));
+    return invalid == 0;
 }
 
 [[noreturn]] void invalidBase64(const QString& column) {

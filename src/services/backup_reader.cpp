@@ -2,7 +2,9 @@
 
 #include "models/errors.h"
 
+#include <algorithm>
 #include <array>
+#include <cstring>
 #include <exception>
 #include <limits>
 #include <rapidjson/reader.h>
@@ -35,6 +37,21 @@ public:
         return c;
     }
     size_t Tell() const { return static_cast<size_t>(position_); }
+    // Takes the bytes of a string from the position up to the first quote, backslash or
+    // control character, within the current piece; empty when the next byte is one of those.
+    QByteArrayView takePlainRun() {
+        if (at_ == piece_.size() && !advance())
+            return {};
+        const char* begin = piece_.constData() + at_;
+        const char* const pieceEnd = piece_.constData() + piece_.size();
+        const char* end = begin;
+        while (pieceEnd - end >= blockSize && !hasStop(end))
+            end += blockSize;
+        end = std::find_if(end, pieceEnd, [](char c) { return isStop(static_cast<unsigned char>(c)); });
+        at_ += end - begin;
+        position_ += end - begin;
+        return QByteArrayView(begin, end - begin);
+    }
     // True when bytes are left after the position (a NUL rapidjson took for the end).
     bool hasMore() {
         Peek();
@@ -48,6 +65,17 @@ public:
     size_t PutEnd(char*) { return 0; }
 
 private:
+    static bool isStop(unsigned char c) { return (c < 0x20) | (c == '"') | (c == '\\'); }
+    // Whether a block holds a stop byte, looked at without a branch per byte so that the compiler
+    // checks the block at once.
+    static constexpr qsizetype blockSize = 32;
+    static bool hasStop(const char* block) {
+        unsigned char found = 0; // not a bool, which keeps the compiler from it
+        for (qsizetype i = 0; i < blockSize; ++i)
+            found |= static_cast<unsigned char>(isStop(static_cast<unsigned char>(block[i])));
+        return found != 0;
+    }
+
     bool advance() {
         while (!ended_) {
             std::optional<QByteArray> next = nextPiece_();
@@ -69,6 +97,27 @@ private:
     qint64 position_ = 0;
     bool ended_ = false;
 };
+
+} // namespace
+
+} // namespace deduvere
+
+// rapidjson copies a string from a stream of its own kind byte by byte, with a call per byte;
+// photos make this most of the payload, so runs without escapes are copied whole.
+template <>
+template <>
+inline void
+rapidjson::GenericReader<rapidjson::UTF8<>, rapidjson::UTF8<>,
+                         rapidjson::CrtAllocator>::ScanCopyUnescapedString(deduvere::PieceInput& input,
+                                                                           StackStream<char>& output) {
+    for (QByteArrayView run = input.takePlainRun(); !run.isEmpty(); run = input.takePlainRun())
+        std::memcpy(output.Push(static_cast<rapidjson::SizeType>(run.size())), run.data(),
+                    static_cast<size_t>(run.size()));
+}
+
+namespace deduvere {
+
+namespace {
 
 // One Italian text per kind of JSON error.
 QString jsonErrorText(rapidjson::ParseErrorCode code) {

@@ -1,4 +1,5 @@
 #include "database/app_database.h"
+#include "database/schema.h"
 #include "support/await_task.h"
 #include "support/sqlite_file.h"
 
@@ -47,6 +48,7 @@ TEST(AppDatabaseTest, FirstRequestCreatesFolderFileTablesAndIndexAtVersionTwo) {
     const auto first = awaitTask(AppDatabase::instance().connection());
     EXPECT_TRUE(QFile::exists(databaseFilePath()));
     EXPECT_EQ(SqliteFile().scalar(QStringLiteral("PRAGMA user_version")), QStringLiteral("2"));
+    EXPECT_EQ(SqliteFile().scalar(QStringLiteral("PRAGMA page_size")), QString::number(newFilePageSize));
     EXPECT_EQ(schemaObjects(), fullSchema);
     EXPECT_EQ(awaitTask(AppDatabase::instance().connection()), first);
 }
@@ -56,6 +58,7 @@ TEST(AppDatabaseTest, VersionOneFileGainsAuthorColumnsAndKeepsItsRows) {
     awaitTask(AppDatabase::instance().connection());
     SqliteFile file;
     EXPECT_EQ(file.scalar(QStringLiteral("PRAGMA user_version")), QStringLiteral("2"));
+    EXPECT_EQ(file.scalar(QStringLiteral("PRAGMA page_size")), QStringLiteral("4096"));
     EXPECT_EQ(file.rows(QStringLiteral("SELECT * FROM athlete_sheets")),
               QStringList{QStringLiteral("s1|2024-01-01T10:00:00.000|2024-01-02T10:00:00.000|NULL|||0")});
     EXPECT_EQ(file.scalar(QStringLiteral("SELECT group_concat(name) FROM pragma_table_info('athlete_sheets')")),

@@ -54,6 +54,9 @@ void onProgramConnection(const QString& sql) {
 class StorageFailureTest : public ::testing::TestWithParam<Cause> {
 protected:
     void SetUp() override {
+        // Pages of 4 KiB, as files were made before: the small writes below then need new pages,
+        // which a disk without room refuses; the larger pages of new files would take them in.
+        file.exec(QStringLiteral("PRAGMA page_size = 4096; PRAGMA user_version = 0"));
         awaitTask(AppDatabase::instance().connection());
         file.exec(QStringLiteral("INSERT INTO settings VALUES ('technician_first_name', 'Giulia'), "
                                  "('technician_last_name', 'Ferri')"));

@@ -1,4 +1,5 @@
 #include "database/app_database.h"
+#include "database/schema.h"
 #include "models/errors.h"
 #include "repositories/athlete_repository.h"
 #include "services/backup_payload.h"
@@ -145,6 +146,27 @@ TEST_F(BackupServiceTest, ExportThenImportIntoAnEmptyDatabaseRestoresEverySheet)
     EXPECT_EQ(restored.updatedAt(), sheet->updatedAt());
     EXPECT_EQ(restored.authorName(), QStringLiteral("Verdi Luca"));
     EXPECT_TRUE(restored.isImported()); // written by another technician
+}
+
+TEST_F(BackupServiceTest, APhotoWhoseTextSpansSeveralPiecesIsWrittenWhole) {
+    // Sizes whose Base64 ends in each padding, over more than two pieces of the payload.
+    for (const qsizetype size : {qsizetype(1600000), qsizetype(1600001), qsizetype(1600002)}) {
+        QByteArray photo(size, Qt::Uninitialized);
+        for (qsizetype i = 0; i < size; ++i)
+            photo[i] = static_cast<char>(i * 131 % 256);
+        awaitTask(repository.save(AthleteSheet({.id = QStringLiteral("p"),
+                                                .createdAt = Timestamp::now(),
+                                                .updatedAt = Timestamp::now(),
+                                                .photoBytes = photo})));
+        const QByteArray payload = codec.decrypt(exportedFile());
+        EXPECT_TRUE(payload.contains(R"("photo":{"bytes":")" + photo.toBase64() + R"("})")) << size;
+        emptySheets();
+        EXPECT_EQ(importPayload(payload), 1) << size;
+        const SheetList loaded = awaitTask(repository.findAll()).sheets;
+        ASSERT_EQ(loaded.size(), 1u);
+        EXPECT_EQ(loaded[0]->photoBytes(), photo) << size;
+        emptySheets();
+    }
 }
 
 TEST_F(BackupServiceTest, ReimportingOnesOwnBackupAddsNothing) {
@@ -452,6 +474,42 @@ TEST_F(BackupServiceTest, ExportAndImportGoThroughTheFileDialogs) {
     EXPECT_EQ(dialogs.asked[2].filter.name, QStringLiteral("Custom"));
     EXPECT_EQ(dialogs.asked[2].filter.patterns, QStringList{QStringLiteral("*.zav")});
     EXPECT_EQ(file.scalar(QStringLiteral("SELECT count(*) FROM athlete_sheets")), QStringLiteral("1"));
+}
+
+// A file made with SQLite's former default of 4 KiB pages, before the program chose larger ones.
+class SmallPageFileTest : public BackupServiceTest {
+protected:
+    void SetUp() override {
+        sqlite3* handle = nullptr;
+        ASSERT_EQ(sqlite3_open(databaseFilePath().toUtf8().constData(), &handle), SQLITE_OK);
+        {
+            SqlSession session(handle);
+            session.execute(QStringLiteral("PRAGMA page_size = 4096"));
+            createSchema(session, schemaVersion);
+            session.execute(QStringLiteral("PRAGMA user_version = %1").arg(schemaVersion));
+        }
+        sqlite3_close(handle);
+        BackupServiceTest::SetUp();
+    }
+};
+
+TEST_F(SmallPageFileTest, KeepsItsPagesAndTakesInAPhotoSpanningManyOfThem) {
+    QByteArray photo(300 * 1000, Qt::Uninitialized);
+    for (qsizetype i = 0; i < photo.size(); ++i)
+        photo[i] = static_cast<char>(i * 7919 % 251);
+    const QByteArray sheet = R"({"id":"a","created_at":"2025-01-01T10:00:00.000","updated_at":)"
+                             R"("2025-01-01T10:00:00.000","photo":{"bytes":")" +
+                             photo.toBase64() +
+                             R"("},"author_first_name":"Luca","author_last_name":"Verdi"})";
+    EXPECT_EQ(importPayload(backup(sheet, fieldRows("a", "Rossi", "2025-01-01"))), 1);
+    EXPECT_EQ(file.scalar(QStringLiteral("PRAGMA page_size")), QStringLiteral("4096"));
+    EXPECT_EQ(file.scalar(QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
+    const SheetList loaded = awaitTask(repository.findAll()).sheets;
+    ASSERT_EQ(loaded.size(), 1u);
+    EXPECT_EQ(loaded[0]->photoBytes(), photo);
+    const QString* surname = loaded[0]->fields().find(QStringLiteral("cognome"));
+    ASSERT_NE(surname, nullptr);
+    EXPECT_EQ(*surname, QStringLiteral("Rossi"));
 }
 
 } // namespace

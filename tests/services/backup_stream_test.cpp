@@ -198,6 +198,28 @@ TEST(BackupReaderTest, HandsOnRowsWithTheirValuesWhateverThePieceSize) {
         EXPECT_EQ(readAll(payload, pieceSize), expected) << "pieces of " << pieceSize;
 }
 
+TEST(BackupReaderTest, StringsKeepEscapesAndPositionsWhereverThePiecesEnd) {
+    const QByteArray plain(5000, 'k');
+    const QByteArray payload = R"({"format":1,"athlete_sheets":[{"id":"a\"b\\c\nd\u00e8/)" + plain +
+                               R"(\"","x":""}],"settings":[],"athlete_fields":[]})";
+    const QStringList expected{u"0:id=\"a\"b\\c\ndè/"_qs + QString::fromLatin1(plain) + u"\"\",x=\"\""_qs,
+                               QStringLiteral("finish 11001")};
+    const QByteArray control = R"({"format":1,"athlete_sheets":[{"id":"abc)" + plain + "\t\"}]}";
+    const QString controlMessage =
+        u"Il backup non è JSON valido (posizione %1: sequenza di escape non valida)"_qs.arg(
+            control.indexOf('\t'));
+    for (const qsizetype pieceSize : {qsizetype(1), qsizetype(3), qsizetype(4096), qsizetype(1 << 20)}) {
+        EXPECT_EQ(readAll(payload, pieceSize), expected) << "pieces of " << pieceSize;
+        QString message;
+        try {
+            readAll(control, pieceSize);
+        } catch (const FormatError& error) {
+            message = error.message();
+        }
+        EXPECT_EQ(message, controlMessage) << "pieces of " << pieceSize;
+    }
+}
+
 TEST(BackupReaderTest, RefusesInOrderOfPrecedence) {
     const struct {
         const char* name;
