@@ -1,5 +1,7 @@
 #include "services/off_thread.h"
 
+#include <openssl/crypto.h>
+
 #include <QObject>
 #include <QThreadPool>
 #include <coroutine>
@@ -48,6 +50,9 @@ public:
             } catch (...) {
                 state->error = std::current_exception();
             }
+            // OpenSSL keeps a random generator per thread and frees it when the thread ends; its
+            // clean-up at exit runs before the pool's, which would orphan those of idle threads.
+            OPENSSL_thread_stop();
             QMetaObject::invokeMethod(
                 context, [caller] { caller.resume(); }, Qt::QueuedConnection);
         });
