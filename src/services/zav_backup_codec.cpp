@@ -49,34 +49,12 @@ ZavBackupCodec::ZavBackupCodec(const QString& encryptionPhrase)
 void ZavBackupCodec::applyKeystream(char* data, qsizetype size, QByteArrayView nonce, qint64 position) const {
     if (size >= parallelThreshold) {
         const qsizetype half = size / 2;
-        std::thread second([&] { applyBlocks(data + half, size - half, nonce, position + half); });
-        applyBlocks(data, half, nonce, position);
+        std::thread second([&] { keystream_.apply(data + half, size - half, nonce, position + half); });
+        keystream_.apply(data, half, nonce, position);
         second.join();
         return;
     }
-    applyBlocks(data, size, nonce, position);
-}
-
-void ZavBackupCodec::applyBlocks(char* data, qsizetype size, QByteArrayView nonce, qint64 position) const {
-    unsigned char counterInput[nonceSize + 4];
-    std::memcpy(counterInput, nonce.data(), nonceSize);
-    const QByteArrayView input(reinterpret_cast<const char*>(counterInput), sizeof counterInput);
-    qsizetype done = 0;
-    while (done < size) {
-        const qint64 at = position + done;
-        const auto counter = static_cast<quint32>(at / 32);
-        counterInput[16] = static_cast<unsigned char>(counter >> 24);
-        counterInput[17] = static_cast<unsigned char>(counter >> 16);
-        counterInput[18] = static_cast<unsigned char>(counter >> 8);
-        counterInput[19] = static_cast<unsigned char>(counter);
-        const HmacSha256::Digest stream = keystream_.mac(input);
-        const auto skip = static_cast<qsizetype>(at % 32);
-        const qsizetype count = std::min<qsizetype>(32 - skip, size - done);
-        for (qsizetype i = 0; i < count; ++i)
-            data[done + i] =
-                static_cast<char>(data[done + i] ^ static_cast<char>(stream[static_cast<size_t>(skip + i)]));
-        done += count;
-    }
+    keystream_.apply(data, size, nonce, position);
 }
 
 QByteArray ZavBackupCodec::newHeader() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "services/hmac_sha256.h"
+#include "services/zav_keystream.h"
 
 #include <QByteArray>
 #include <QString>
@@ -46,9 +47,7 @@ public:
     static bool constantTimeEquals(QByteArrayView a, QByteArrayView b);
 
 private:
-    void applyBlocks(char* data, qsizetype size, QByteArrayView nonce, qint64 position) const;
-
-    HmacSha256 keystream_;
+    ZavKeystream keystream_;
     HmacSha256 authentication_;
 };
 
