@@ -102,7 +102,7 @@ int main(int argc, char** argv) {
     if (arguments.contains(u"--phase=keystream"_s)) {
         const ZavBackupCodec codec;
         const QByteArray nonce(16, 'n');
-        QByteArray piece(512 * 1024, 'x'); // under the size that is shared out between two threads
+        QByteArray piece(512 * 1024, 'x');
         constexpr int pieces = 512;
         const double megabytes = pieces * static_cast<double>(piece.size()) / 1e6;
         const double keystreamStart = threadCpuSeconds();

@@ -5,7 +5,6 @@
 #include <QIODevice>
 #include <cstring>
 #include <openssl/rand.h>
-#include <thread>
 
 using namespace Qt::StringLiterals;
 
@@ -16,7 +15,6 @@ namespace {
 constexpr qsizetype magicSize = 4;
 constexpr qsizetype nonceSize = 16;
 constexpr qsizetype tagSize = ZavBackupCodec::tagSize;
-constexpr qsizetype parallelThreshold = 1 << 20;
 constexpr qint64 readPieceSize = 1 << 20;
 
 // Written: 43 52 56 01. Also read: "ZAV" and 1, the form the format's description names.
@@ -47,13 +45,6 @@ ZavBackupCodec::ZavBackupCodec(const QString& encryptionPhrase)
     , authentication_(sha256(authenticationPhrase.toUtf8())) {}
 
 void ZavBackupCodec::applyKeystream(char* data, qsizetype size, QByteArrayView nonce, qint64 position) const {
-    if (size >= parallelThreshold) {
-        const qsizetype half = size / 2;
-        std::thread second([&] { keystream_.apply(data + half, size - half, nonce, position + half); });
-        keystream_.apply(data, half, nonce, position);
-        second.join();
-        return;
-    }
     keystream_.apply(data, size, nonce, position);
 }
 

@@ -35,8 +35,7 @@ public:
     QByteArray checkFile(QIODevice& file, const std::function<void(qint64)>& onRead) const;
 
     // Combines data in place with the keystream of the 16-byte nonce, data[0] being the payload
-    // byte at position; encrypts and decrypts. Large pieces are shared out between two threads:
-    // the blocks are independent.
+    // byte at position; encrypts and decrypts.
     void applyKeystream(char* data, qsizetype size, QByteArrayView nonce, qint64 position = 0) const;
 
     // A fresh header: the magic and a new random nonce.
