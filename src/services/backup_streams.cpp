@@ -6,12 +6,23 @@
 
 #include <QFile>
 #include <QSaveFile>
+#include <fcntl.h>
 
 using namespace Qt::StringLiterals;
 
 namespace deduvere {
 
 namespace {
+
+// Every so many bytes written, the disk is asked to start writing them (without waiting), so that
+// the flush before the rename finds little left instead of the whole file at once.
+constexpr qint64 writebackStep = 32 << 20;
+
+void startWriteback(QSaveFile& file, qint64 from, qint64 to) {
+    file.flush();
+    // Only advice: where it is not supported the final flush does all the writing, as before.
+    sync_file_range(file.handle(), from, to - from, SYNC_FILE_RANGE_WRITE);
+}
 
 void writeAll(QSaveFile& file, QByteArrayView bytes) {
     if (file.write(bytes.data(), bytes.size()) != bytes.size())
@@ -52,10 +63,16 @@ void writeEnvelopeFile(EnvelopeWriter& envelope, ChunkQueue& payload, const QStr
         if (!file.open(QIODevice::WriteOnly))
             throw StorageError(file.errorString());
         writeAll(file, envelope.header());
+        qint64 handedToDisk = 0;
         while (std::optional<QByteArray> piece = payload.pop()) {
             const qsizetype size = piece->size();
             writeAll(file, envelope.add(std::move(*piece)));
             progress.done += size;
+            const qint64 written = file.pos();
+            if (written - handedToDisk >= writebackStep) {
+                startWriteback(file, handedToDisk, written);
+                handedToDisk = written;
+            }
         }
         writeAll(file, envelope.finish());
         if (!file.commit())
