@@ -14,17 +14,6 @@ namespace deduvere {
 
 namespace {
 
-// Decodes text already checked to be strict, padded Base64.
-QByteArray fromBase64(QByteArrayView text) {
-    QByteArray bytes(static_cast<qsizetype>(text.size() / 4 * 3), Qt::Uninitialized);
-    EVP_DecodeBlock(reinterpret_cast<unsigned char*>(bytes.data()),
-                    reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
-    const auto padding =
-        static_cast<qsizetype>(std::count(text.end() - std::min<qsizetype>(2, text.size()), text.end(), '='));
-    bytes.chop(padding);
-    return bytes;
-}
-
 // A rapidjson output stream that fills pieces of a fixed size through a raw pointer and hands
 // each full piece on.
 class PieceStream {
@@ -127,25 +116,6 @@ void writeValue(Writer& writer, PieceStream& stream, const SqlCursor& cursor, in
     }
 }
 
-// Written with comparisons rather than a table, so that the compiler checks many letters at
-// once: photos run to megabytes of Base64.
-bool isBase64Letter(unsigned char c) {
-    return (static_cast<unsigned char>(c - 'A') < 26) | (static_cast<unsigned char>(c - 'a') < 26) |
-           (static_cast<unsigned char>(c - '0') < 10) | (c == '+') | (c == '/');
-}
-
-bool isStrictBase64(QByteArrayView text) {
-    if (text.size() % 4 != 0)
-        return false;
-    qsizetype padding = 0;
-    while (padding < 2 && padding < text.size() && text[text.size() - 1 - padding] == '=')
-        ++padding;
-    unsigned char invalid = 0; // a bool here keeps the compiler from checking many at once
-    for (const char c : text.first(text.size() - padding))
-        invalid |= static_cast<unsigned char>(!isBase64Letter(static_cast<unsigned char>(c)));
-    return invalid == 0;
-}
-
 [[noreturn]] void invalidBase64(const QString& column) {
     throw FormatError(u"Dati Base64 non validi nel campo %1"_s.arg(column));
 }
@@ -203,7 +173,7 @@ void writeBackupPayload(SqlSession& session, const std::function<void(qint64)>& 
 
 void checkRow(const BackupRow& row) {
     for (const BackupMember& member : row)
-        if (const auto* bytes = std::get_if<Base64Text>(&member.value); bytes && !isStrictBase64(bytes->text))
+        if (const auto* bytes = std::get_if<BytesValue>(&member.value); bytes && !bytes->bytes)
             invalidBase64(member.name);
 }
 
@@ -212,10 +182,10 @@ ColumnValues decodeRow(const BackupRow& row) {
     values.reserve(row.size());
     for (const BackupMember& member : row) {
         QVariant decoded;
-        if (const auto* bytes = std::get_if<Base64Text>(&member.value)) {
-            if (!isStrictBase64(bytes->text))
+        if (const auto* bytes = std::get_if<BytesValue>(&member.value)) {
+            if (!bytes->bytes)
                 invalidBase64(member.name);
-            decoded = fromBase64(bytes->text);
+            decoded = *bytes->bytes;
         } else if (const auto* text = std::get_if<QString>(&member.value)) {
             decoded = *text;
         } else if (const auto* integer = std::get_if<qint64>(&member.value)) {

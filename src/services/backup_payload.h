@@ -23,13 +23,13 @@ constexpr qsizetype payloadPieceSize = 1 << 20;
 void writeBackupPayload(SqlSession& session, const std::function<void(qint64)>& onEstimate,
                         const std::function<bool(QByteArray)>& onPiece);
 
-// A member value of a payload row, as read: a text, a number, null, Base64 text from a
+// A member value of a payload row, as read: a text, a number, null, the bytes of a
 // {"bytes": text} object, or something else (an array or another object).
-struct Base64Text {
-    QByteArray text;
+struct BytesValue {
+    std::optional<QByteArray> bytes; // nothing when the text is not strict Base64
 };
 struct OtherValue {};
-using BackupValue = std::variant<std::monostate, QString, qint64, double, Base64Text, OtherValue>;
+using BackupValue = std::variant<std::monostate, QString, qint64, double, BytesValue, OtherValue>;
 
 struct BackupMember {
     QString name;
@@ -37,11 +37,11 @@ struct BackupMember {
 };
 using BackupRow = std::vector<BackupMember>;
 
-// A row as column values: Base64 becomes bytes, texts and numbers pass as they are; fails with
+// A row as column values: bytes, texts and numbers pass as they are; fails with
 // "Dati Base64 non validi nel campo …" or "Valore non valido nel campo …".
 ColumnValues decodeRow(const BackupRow& row);
 
-// Checks the Base64 of a row without keeping what it decodes to.
+// Checks that the Base64 of a row was valid.
 void checkRow(const BackupRow& row);
 
 // A member's value, or null when the row has no such member.

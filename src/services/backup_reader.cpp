@@ -1,6 +1,7 @@
 #include "services/backup_reader.h"
 
 #include "models/errors.h"
+#include "services/base64_decoder.h"
 
 #include <algorithm>
 #include <array>
@@ -191,11 +192,17 @@ public:
 
     bool String(const char* text, rapidjson::SizeType length, bool) {
         const QByteArrayView bytes(text, length);
+        if (depth_ == 4 && rowLevel() && bytesObject_ && memberKey_ == "bytes") {
+            std::optional<QByteArray> decoded = decodeStrictBase64(bytes);
+            // Base64 letters are ASCII: only text that is not Base64 can hold a broken escape.
+            if (!decoded)
+                checkText(bytes);
+            pending_ = BytesValue{std::move(decoded)};
+            return true;
+        }
         checkText(bytes);
         if (depth_ == 3 && rowLevel())
             setMember(QString::fromUtf8(bytes));
-        else if (depth_ == 4 && rowLevel() && bytesObject_ && memberKey_ == "bytes")
-            pending_ = Base64Text{bytes.toByteArray()};
         else if (depth_ == 1 && rootKey_ == "format")
             formatSeen(false, 0);
         else if (depth_ == 1)

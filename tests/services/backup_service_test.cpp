@@ -516,31 +516,20 @@ TEST_F(SmallPageFileTest, KeepsItsPagesAndTakesInAPhotoSpanningManyOfThem) {
 
 namespace {
 
-TEST(BackupPayloadTest, BytesMembersDecodeWithEveryPadding) {
-    const struct {
-        const char* base64;
-        QByteArray bytes;
-    } cases[] = {{"", QByteArray()},
-                 {"YQ==", "a"},
-                 {"YWI=", "ab"},
-                 {"YWJj", "abc"},
-                 {"AP8A", QByteArray("\x00\xff\x00", 3)}};
-    for (const auto& c : cases) {
-        const BackupRow row{{QStringLiteral("photo"), Base64Text{c.base64}},
-                            {QStringLiteral("n"), std::monostate{}},
-                            {QStringLiteral("i"), qint64(7)},
-                            {QStringLiteral("s"), QStringLiteral("è")}};
-        const ColumnValues values = decodeRow(row);
-        ASSERT_EQ(values.size(), 4u);
-        EXPECT_EQ(values[0].second.toByteArray(), c.bytes) << c.base64;
-        EXPECT_TRUE(values[1].second.isNull());
-        EXPECT_EQ(values[2].second.toLongLong(), 7);
-        EXPECT_EQ(values[3].second.toString(), QStringLiteral("è"));
-    }
-    for (const char* bad : {"YQ=", "Y===", "YQ==YQ==", "@@@@", "YQ=a"}) {
-        const BackupRow row{{QStringLiteral("photo"), Base64Text{bad}}};
-        EXPECT_THROW(decodeRow(row), FormatError) << bad;
-    }
+TEST(BackupPayloadTest, RowsDecodeToColumnValuesAndRefuseBase64ThatWasInvalid) {
+    const BackupRow row{{QStringLiteral("photo"), BytesValue{QByteArray("\x00\xff", 2)}},
+                        {QStringLiteral("n"), std::monostate{}},
+                        {QStringLiteral("i"), qint64(7)},
+                        {QStringLiteral("s"), QStringLiteral("è")}};
+    const ColumnValues values = decodeRow(row);
+    ASSERT_EQ(values.size(), 4u);
+    EXPECT_EQ(values[0].second.toByteArray(), QByteArray("\x00\xff", 2));
+    EXPECT_TRUE(values[1].second.isNull());
+    EXPECT_EQ(values[2].second.toLongLong(), 7);
+    EXPECT_EQ(values[3].second.toString(), QStringLiteral("è"));
+    const BackupRow invalid{{QStringLiteral("photo"), BytesValue{std::nullopt}}};
+    EXPECT_THROW(decodeRow(invalid), FormatError);
+    EXPECT_THROW(checkRow(invalid), FormatError);
 }
 
 } // namespace

@@ -149,8 +149,9 @@ public:
                 value = QString::number(*integer);
             else if (const auto* real = std::get_if<double>(&member.value))
                 value = QString::number(*real) + u'd';
-            else if (const auto* bytes = std::get_if<Base64Text>(&member.value))
-                value = u"bytes:"_qs + QString::fromLatin1(bytes->text);
+            else if (const auto* bytes = std::get_if<BytesValue>(&member.value))
+                value = bytes->bytes ? u"bytes:"_qs + QString::fromLatin1(bytes->bytes->toBase64())
+                                     : u"bytes:invalid"_qs;
             else
                 value = QStringLiteral("other");
             members << member.name + u'=' + value;
