@@ -172,6 +172,9 @@ QCoro::Task<int> DatabaseBackupService::mergeFile(std::shared_ptr<Pipeline> pipe
     } catch (...) {
         mergeError = std::current_exception();
     }
+    // A transaction that could not begin never ran the merge: the reading side, waiting for it
+    // with a full queue, is let go.
+    pipeline->queue.abandon();
     // A fault of the file itself (tag, UTF-8, reading) explains any error of the merge.
     co_await decrypting;
     if (mergeError)

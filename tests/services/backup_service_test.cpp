@@ -1,5 +1,6 @@
 #include "database/app_database.h"
 #include "database/schema.h"
+#include "database/storage_error_text.h"
 #include "models/errors.h"
 #include "repositories/athlete_repository.h"
 #include "services/backup_payload.h"
@@ -7,6 +8,7 @@
 #include "support/await_task.h"
 #include "support/fake_file_dialogs.h"
 #include "support/fake_password_prompt.h"
+#include "support/qt_printers.h"
 #include "support/sqlite_file.h"
 
 #include <QDir>
@@ -530,6 +532,22 @@ TEST(BackupPayloadTest, RowsDecodeToColumnValuesAndRefuseBase64ThatWasInvalid) {
     const BackupRow invalid{{QStringLiteral("photo"), BytesValue{std::nullopt}}};
     EXPECT_THROW(decodeRow(invalid), FormatError);
     EXPECT_THROW(checkRow(invalid), FormatError);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(BackupServiceTest, AnImportWhoseTransactionCannotStartEndsWithTheReasonInsteadOfWaiting) {
+    // Larger than the pieces the reading side may hold before it waits for the merge.
+    const QByteArray payload = R"({"format":1,"padding":")" + QByteArray(6 << 20, 'x') + R"(",)" +
+                               backup(sheetRow("a"), fieldRows("a", "Rossi", "2025-01-01")).mid(12);
+    const QString path = writeFile(codec.encrypt(payload));
+    const QStringList before = dump();
+    file.exec(QStringLiteral("BEGIN EXCLUSIVE")); // another program holds the database
+    EXPECT_EQ(errorOf(service.importBackupFile(path)), storageErrorText(SQLITE_BUSY, {}));
+    file.exec(QStringLiteral("ROLLBACK"));
+    EXPECT_EQ(dump(), before);
 }
 
 } // namespace
