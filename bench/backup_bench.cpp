@@ -27,6 +27,7 @@
 #include <QTemporaryDir>
 #include <cstdio>
 #include <ctime>
+#include <sys/resource.h>
 
 using namespace deduvere;
 using namespace deduvere::bench;
@@ -62,13 +63,24 @@ double opensslSeconds(const QString& path) {
     return static_cast<double>(timer.nsecsElapsed()) / 1e9;
 }
 
-void report(const char* phase, qsizetype fileBytes, double seconds, double opensslTime) {
+// User and system CPU seconds of the process so far.
+std::pair<double, double> processCpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
+    return {seconds(usage.ru_utime), seconds(usage.ru_stime)};
+}
+
+void report(const char* phase, qsizetype fileBytes, double seconds, std::pair<double, double> cpuBefore,
+            double opensslTime) {
+    const auto [user, system] = processCpuSeconds();
     const double megabytes = static_cast<double>(fileBytes) / 1e6;
     std::printf(
-        "%s: file %.0f MB, %.2f s, %.0f MB/s; openssl dgst -sha256 %.2f s, %.0f MB/s; peak RSS %.0f MiB "
-        "(%.2fx the file)\n",
-        phase, megabytes, seconds, megabytes / seconds, opensslTime, megabytes / opensslTime,
-        peakResidentMiB(), peakResidentMiB() * 1048576.0 / static_cast<double>(fileBytes));
+        "%s: file %.0f MB, %.2f s, %.0f MB/s (CPU %.2f s user, %.2f s system); openssl dgst -sha256 %.2f s, "
+        "%.0f MB/s; peak RSS %.0f MiB (%.2fx the file)\n",
+        phase, megabytes, seconds, megabytes / seconds, user - cpuBefore.first, system - cpuBefore.second,
+        opensslTime, megabytes / opensslTime, peakResidentMiB(),
+        peakResidentMiB() * 1048576.0 / static_cast<double>(fileBytes));
 }
 
 } // namespace
@@ -157,6 +169,7 @@ int main(int argc, char** argv) {
         QFile::remove(backupPath);
         generateDatabase(QDir::current().absoluteFilePath(QStringLiteral("databases/deduvere.sqlite")),
                          option(u"sheets"_s, 1000), photoBytes);
+        const auto cpuBefore = processCpuSeconds();
         QElapsedTimer timer;
         timer.start();
         if (locked)
@@ -164,7 +177,7 @@ int main(int argc, char** argv) {
         else
             test::awaitTask(service.writeBackupFile(backupPath), minutes);
         const double seconds = static_cast<double>(timer.nsecsElapsed()) / 1e9;
-        report(locked ? "export with password" : "export", fileSize(backupPath), seconds,
+        report(locked ? "export with password" : "export", fileSize(backupPath), seconds, cpuBefore,
                opensslSeconds(backupPath));
         return 0;
     }
@@ -173,6 +186,7 @@ int main(int argc, char** argv) {
     const auto database = test::awaitTask(AppDatabase::instance().connection());
     test::awaitTask(database->execute(QStringLiteral("DELETE FROM athlete_sheets")), minutes);
     test::awaitTask(database->execute(QStringLiteral("VACUUM")), minutes);
+    const auto cpuBefore = processCpuSeconds();
     QElapsedTimer timer;
     timer.start();
     const int added = locked
@@ -180,7 +194,7 @@ int main(int argc, char** argv) {
                           : test::awaitTask(service.importBackupFile(backupPath), minutes);
     const double seconds = static_cast<double>(timer.nsecsElapsed()) / 1e9;
     std::printf("import added %d sheets\n", added);
-    report(locked ? "import with password" : "import", fileSize(backupPath), seconds,
+    report(locked ? "import with password" : "import", fileSize(backupPath), seconds, cpuBefore,
            opensslSeconds(backupPath));
     return 0;
 }
