@@ -2,6 +2,7 @@
 
 #include "models/errors.h"
 #include "services/backup_payload.h"
+#include "services/crc32c.h"
 #include "services/utf8_checker.h"
 
 #include <QFile>
@@ -89,30 +90,37 @@ void encryptIntoFile(const ZavBackupCodec& codec, ChunkQueue& payload, const QSt
     writeEnvelopeFile(envelope, payload, path, progress);
 }
 
-qint64 checkBackupFile(const ZavBackupCodec& codec, const QString& path, StreamProgress& progress) {
+std::uint32_t checkBackupFile(const ZavBackupCodec& codec, const QString& path, StreamProgress& progress) {
     QFile file(path);
     openForReading(file);
     progress.total = 2 * file.size();
-    codec.checkFile(file, [&](qint64 read) { progress.done += read; });
-    return file.size() - ZavBackupCodec::headerSize - ZavBackupCodec::tagSize;
+    Crc32c fingerprint;
+    codec.checkFile(file, [&](QByteArrayView bytes) {
+        fingerprint.update(bytes);
+        progress.done += bytes.size();
+    });
+    return fingerprint.value();
 }
 
-void decryptFromFile(const ZavBackupCodec& codec, const QString& path, ChunkQueue& payload,
-                     StreamProgress& progress) {
+void decryptFromFile(const ZavBackupCodec& codec, const QString& path, std::uint32_t checkedFingerprint,
+                     ChunkQueue& payload, StreamProgress& progress) {
     try {
+        const FormatError changed(u"File ZAV danneggiato o non autentico"_s);
         QFile file(path);
         openForReading(file);
         const QByteArray header = file.read(ZavBackupCodec::headerSize);
+        if (header.size() != ZavBackupCodec::headerSize)
+            throw changed;
         const QByteArray nonce = header.sliced(4);
-        HmacSha256::Stream tag(codec.authentication());
-        tag.update(header);
+        Crc32c fingerprint;
+        fingerprint.update(header);
         Utf8Checker utf8;
         qint64 left = file.size() - ZavBackupCodec::headerSize - ZavBackupCodec::tagSize;
         for (qint64 position = 0; left > 0;) {
             QByteArray piece = file.read(std::min<qint64>(left, payloadPieceSize));
             if (piece.isEmpty())
                 throw StorageError(file.errorString());
-            tag.update(piece);
+            fingerprint.update(piece);
             codec.applyKeystream(piece.data(), piece.size(), nonce, position);
             utf8.feed(piece);
             position += piece.size();
@@ -121,11 +129,9 @@ void decryptFromFile(const ZavBackupCodec& codec, const QString& path, ChunkQueu
             if (!payload.push(std::move(piece)))
                 return; // the reader gave up and tells why
         }
-        const HmacSha256::Digest expected = tag.finish();
-        if (!ZavBackupCodec::constantTimeEquals(
-                QByteArrayView(reinterpret_cast<const char*>(expected.data()), ZavBackupCodec::tagSize),
-                file.read(ZavBackupCodec::tagSize)))
-            throw FormatError(u"File ZAV danneggiato o non autentico"_s);
+        fingerprint.update(file.read(ZavBackupCodec::tagSize));
+        if (fingerprint.value() != checkedFingerprint)
+            throw changed;
         if (!utf8.finish())
             throw FormatError(u"Il backup non è testo UTF-8 valido"_s);
         payload.finish();

@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <atomic>
+#include <cstdint>
 
 namespace deduvere {
 
@@ -34,13 +35,15 @@ void writeEnvelopeFile(EnvelopeWriter& envelope, ChunkQueue& payload, const QStr
 void encryptIntoFile(const ZavBackupCodec& codec, ChunkQueue& payload, const QString& path,
                      StreamProgress& progress);
 
-// Checks length, magic and tag of the file at path; yields the size of its payload.
-qint64 checkBackupFile(const ZavBackupCodec& codec, const QString& path, StreamProgress& progress);
+// Checks length, magic and tag of the file at path; yields a fingerprint (CRC-32C) of every byte
+// read, for the second reading to be compared with.
+std::uint32_t checkBackupFile(const ZavBackupCodec& codec, const QString& path, StreamProgress& progress);
 
-// Decrypts the payload of a checked file into the queue, checking the tag once more on the way
-// (the file could change after the first check) and that the payload is UTF-8. The queue fails
+// Decrypts the payload of a checked file into the queue, checking on the way that the bytes are
+// those the check read (the file could change in between: replaced by another backup whose tag
+// holds as well, written to by another program) and that the payload is UTF-8. The queue fails
 // when a check or the reading fails.
-void decryptFromFile(const ZavBackupCodec& codec, const QString& path, ChunkQueue& payload,
-                     StreamProgress& progress);
+void decryptFromFile(const ZavBackupCodec& codec, const QString& path, std::uint32_t checkedFingerprint,
+                     ChunkQueue& payload, StreamProgress& progress);
 
 } // namespace deduvere

@@ -119,14 +119,15 @@ QCoro::Task<void> DatabaseBackupService::writeFile(std::shared_ptr<Pipeline> pip
 QCoro::Task<int> DatabaseBackupService::importBackupFile(QString path, ProgressReport progress) {
     auto pipeline = std::make_shared<Pipeline>();
     const ProgressTicker ticker(pipeline->progress, std::move(progress));
-    std::function<void()> check = [codec = codec_, pipeline, path] {
-        checkBackupFile(*codec, path, pipeline->progress);
+    auto fingerprint = std::make_shared<std::uint32_t>();
+    std::function<void()> check = [codec = codec_, pipeline, path, fingerprint] {
+        *fingerprint = checkBackupFile(*codec, path, pipeline->progress);
     };
     // Nothing of the file is decrypted, let alone stored, before its tag has been checked.
     QCoro::Task<void> checking = runOffThread(std::move(check));
     co_await checking;
-    std::function<void()> decrypt = [codec = codec_, pipeline, path] {
-        decryptFromFile(*codec, path, pipeline->queue, pipeline->progress);
+    std::function<void()> decrypt = [codec = codec_, pipeline, path, fingerprint] {
+        decryptFromFile(*codec, path, *fingerprint, pipeline->queue, pipeline->progress);
     };
     QCoro::Task<int> merging = mergeFile(pipeline, std::move(decrypt));
     co_return co_await merging;

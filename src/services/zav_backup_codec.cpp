@@ -80,12 +80,12 @@ QByteArray ZavBackupCodec::decrypt(QByteArray file) const {
     return file;
 }
 
-QByteArray ZavBackupCodec::checkFile(QIODevice& file, const std::function<void(qint64)>& onRead) const {
+QByteArray ZavBackupCodec::checkFile(QIODevice& file, const std::function<void(QByteArrayView)>& onRead) const {
     const qint64 size = file.size();
     QByteArray header = file.read(headerSize);
     if (size < headerSize + tagSize || header.size() != headerSize || !hasMagic(header))
         throw FormatError(u"File ZAV non valido"_s);
-    onRead(header.size());
+    onRead(header);
     HmacSha256::Stream tag(authentication_);
     tag.update(header);
     QByteArray piece(readPieceSize, Qt::Uninitialized);
@@ -93,12 +93,13 @@ QByteArray ZavBackupCodec::checkFile(QIODevice& file, const std::function<void(q
         const qint64 read = file.read(piece.data(), std::min<qint64>(left, piece.size()));
         if (read <= 0)
             throw StorageError(file.errorString());
-        tag.update(QByteArrayView(piece.constData(), read));
+        const QByteArrayView bytes(piece.constData(), read);
+        tag.update(bytes);
+        onRead(bytes);
         left -= read;
-        onRead(read);
     }
     const QByteArray stored = file.read(tagSize);
-    onRead(stored.size());
+    onRead(stored);
     checkTag(tag.finish(), stored);
     return header.sliced(magicSize);
 }

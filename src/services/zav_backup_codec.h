@@ -31,8 +31,8 @@ public:
     QByteArray decrypt(QByteArray file) const;
 
     // Checks a whole file on a device, read once from its start: length, magic and tag, with
-    // the errors of decrypt. Yields the nonce; onRead hears of every piece read.
-    QByteArray checkFile(QIODevice& file, const std::function<void(qint64)>& onRead) const;
+    // the errors of decrypt. Yields the nonce; onRead is given every piece read, in order.
+    QByteArray checkFile(QIODevice& file, const std::function<void(QByteArrayView)>& onRead) const;
 
     // Combines data in place with the keystream of the 16-byte nonce, data[0] being the payload
     // byte at position; encrypts and decrypts.

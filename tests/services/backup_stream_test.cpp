@@ -1,10 +1,12 @@
 #include "models/errors.h"
 #include "services/backup_reader.h"
+#include "services/backup_streams.h"
 #include "services/chunk_queue.h"
 #include "services/utf8_checker.h"
 #include "services/zav_backup_codec.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <chrono>
 #include <gtest/gtest.h>
 #include <thread>
@@ -71,7 +73,7 @@ TEST(ZavStreamTest, CheckingAFileOnADeviceRefusesWhatDecryptRefuses) {
         device.setData(c.bytes);
         device.open(QIODevice::ReadOnly);
         try {
-            codec.checkFile(device, [](qint64) {});
+            codec.checkFile(device, [](QByteArrayView) {});
             ADD_FAILURE() << c.name << " was accepted";
         } catch (const FormatError& error) {
             EXPECT_EQ(error.message(), QString::fromUtf8(c.message)) << c.name;
@@ -80,9 +82,54 @@ TEST(ZavStreamTest, CheckingAFileOnADeviceRefusesWhatDecryptRefuses) {
     QBuffer device;
     device.setData(file);
     device.open(QIODevice::ReadOnly);
-    qint64 read = 0;
-    EXPECT_EQ(codec.checkFile(device, [&](qint64 bytes) { read += bytes; }), file.mid(4, 16));
-    EXPECT_EQ(read, file.size());
+    QByteArray read;
+    EXPECT_EQ(codec.checkFile(device, [&](QByteArrayView bytes) { read += bytes; }), file.mid(4, 16));
+    EXPECT_EQ(read, file);
+}
+
+void writeWholeFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+// What a decryption after a check of path gives once the file holds replacement instead.
+QString decryptionAfterTheFileBecame(const QByteArray& checked, const QByteArray& replacement) {
+    const ZavBackupCodec codec;
+    const QString path = QStringLiteral("twice.zav");
+    writeWholeFile(path, checked);
+    StreamProgress progress;
+    const std::uint32_t fingerprint = checkBackupFile(codec, path, progress);
+    writeWholeFile(path, replacement);
+    ChunkQueue queue(1 << 10);
+    try {
+        decryptFromFile(codec, path, fingerprint, queue, progress);
+    } catch (const FormatError& error) {
+        EXPECT_THROW(while (queue.pop()) {}, StreamInterrupted);
+        return error.message();
+    }
+    return {};
+}
+
+TEST(ZavStreamTest, TheSecondReadingMustGiveTheBytesTheCheckRead) {
+    const ZavBackupCodec codec;
+    const QByteArray file = codec.encrypt(samplePayload(3 << 20));
+    QByteArray flipped = file;
+    flipped[2 << 20] = static_cast<char>(flipped[2 << 20] ^ 1);
+    const struct {
+        const char* name;
+        QByteArray replacement;
+        const char* error;
+    } cases[] = {
+        {"the same bytes", file, ""},
+        {"another backup of the same payload, its tag as valid", codec.encrypt(samplePayload(3 << 20)),
+         "File ZAV danneggiato o non autentico"},
+        {"a byte changed", flipped, "File ZAV danneggiato o non autentico"},
+        {"cut short", file.left(1000), "File ZAV danneggiato o non autentico"},
+        {"cut inside the header", file.left(10), "File ZAV danneggiato o non autentico"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(decryptionAfterTheFileBecame(file, c.replacement), QString::fromUtf8(c.error)) << c.name;
 }
 
 TEST(Utf8CheckerTest, CharactersSplitBetweenPiecesAtEveryPoint) {
