@@ -33,9 +33,11 @@ void bind(sqlite3_stmt* statement, int index, const QVariant& value) {
             break;
         }
         case QMetaType::QByteArray: {
-            const QByteArray bytes = value.toByteArray();
-            rc = sqlite3_bind_blob64(statement, index, bytes.constData(), static_cast<sqlite3_uint64>(bytes.size()),
-                                     SQLITE_TRANSIENT);
+            // Not copied: the value outlives the statement's run, whose end clears the bindings.
+            // Photos run to megabytes.
+            const auto* bytes = static_cast<const QByteArray*>(value.constData());
+            rc = sqlite3_bind_blob64(statement, index, bytes->constData(), static_cast<sqlite3_uint64>(bytes->size()),
+                                     SQLITE_STATIC);
             break;
         }
         case QMetaType::Double:
