@@ -1,6 +1,7 @@
 #include "services/database_backup_service.h"
 
 #include "database/app_database.h"
+#include "database/disk_writeback.h"
 #include "services/backup_merge.h"
 #include "services/backup_streams.h"
 #include "services/file_dialog_service.h"
@@ -14,6 +15,9 @@ using namespace Qt::StringLiterals;
 namespace deduvere {
 
 namespace {
+
+// During an import the database file is handed to the disk every so many payload pieces.
+constexpr int writebackPieces = 32;
 
 FileFilter backupFileFilter() {
     return {u"Custom"_s, {u"*.zav"_s}};
@@ -159,7 +163,15 @@ QCoro::Task<int> DatabaseBackupService::mergeFile(std::shared_ptr<Pipeline> pipe
     auto merge = [pipeline](SqlSession& session) {
         try {
             BackupMerge merging(session);
-            readBackupPayload([&] { return pipeline->queue.pop(); }, merging);
+            const DiskWriteback writeback(session);
+            int pieces = 0;
+            readBackupPayload(
+                [&] {
+                    if (++pieces % writebackPieces == 0)
+                        writeback.start();
+                    return pipeline->queue.pop();
+                },
+                merging);
             return merging.added();
         } catch (...) {
             drain(pipeline->queue);

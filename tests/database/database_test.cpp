@@ -1,10 +1,12 @@
 #include "database/database.h"
+#include "database/disk_writeback.h"
 #include "models/errors.h"
 #include "support/await_task.h"
 
 #include <QDir>
 
 #include <functional>
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -136,6 +138,28 @@ TEST_F(DatabaseTest, StatementsRunWhileReadingRowsLeaveTheReadingCursorIntact) {
         EXPECT_EQ(error, QString()) << c.name;
         EXPECT_EQ(seen, (QStringList{"a", "b", "c"})) << c.name;
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DatabaseTest, WritebackFindsSQLitesOwnDescriptorOfTheFile) {
+    awaitTask(database.insert(QStringLiteral("t"), {{QStringLiteral("k"), QStringLiteral("a")},
+                                                   {QStringLiteral("v"), QByteArray(200000, 'x')}}));
+    const int descriptor = awaitTask(database.run([](SqlSession& session) {
+        const DiskWriteback writeback(session);
+        writeback.start();
+        return writeback.descriptor();
+    }));
+    struct stat open {};
+    struct stat file {};
+    ASSERT_EQ(fstat(descriptor, &open), 0);
+    ASSERT_EQ(stat(database.path().toUtf8().constData(), &file), 0);
+    EXPECT_EQ(open.st_dev, file.st_dev);
+    EXPECT_EQ(open.st_ino, file.st_ino);
+    // Still SQLite's: the connection goes on working.
+    EXPECT_EQ(keysAndValues().size(), 1);
 }
 
 } // namespace

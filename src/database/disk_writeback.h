@@ -1,0 +1,22 @@
+#pragma once
+
+#include "database/sql_session.h"
+
+namespace deduvere {
+
+// Asks the disk to start writing what a long transaction (a backup import) has put into the
+// database file so far, without waiting for it, so that the commit does not find gigabytes left
+// to flush at once. Only advice: where it cannot be given, the commit does all the writing.
+class DiskWriteback {
+public:
+    explicit DiskWriteback(SqlSession& session);
+
+    void start() const;
+    // SQLite's descriptor of the database file, or -1 when it was not found.
+    int descriptor() const { return descriptor_; }
+
+private:
+    int descriptor_ = -1;
+};
+
+} // namespace deduvere
