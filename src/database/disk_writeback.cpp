@@ -10,13 +10,16 @@ namespace deduvere {
 
 namespace {
 
+bool sameFile(int descriptor, dev_t device, ino_t inode) {
+    struct stat open {};
+    return fstat(descriptor, &open) == 0 && S_ISREG(open.st_mode) && open.st_dev == device &&
+           open.st_ino == inode;
+}
+
 // SQLite gives no handle of its file, so its descriptor is found among the process's own by
 // device and inode. It is never closed here: closing any descriptor of the file would drop the
 // locks SQLite holds on it.
-int descriptorOf(const char* path) {
-    struct stat file {};
-    if (!path || !*path || stat(path, &file) != 0)
-        return -1;
+int descriptorOf(dev_t device, ino_t inode) {
     DIR* descriptors = opendir("/proc/self/fd");
     if (!descriptors)
         return -1;
@@ -24,9 +27,7 @@ int descriptorOf(const char* path) {
     while (const dirent* entry = readdir(descriptors)) {
         char* end = nullptr;
         const long number = std::strtol(entry->d_name, &end, 10);
-        struct stat open {};
-        if (end != entry->d_name && *end == '\0' && fstat(static_cast<int>(number), &open) == 0 &&
-            S_ISREG(open.st_mode) && open.st_dev == file.st_dev && open.st_ino == file.st_ino) {
+        if (end != entry->d_name && *end == '\0' && sameFile(static_cast<int>(number), device, inode)) {
             found = static_cast<int>(number);
             break;
         }
@@ -37,11 +38,19 @@ int descriptorOf(const char* path) {
 
 } // namespace
 
-DiskWriteback::DiskWriteback(SqlSession& session)
-    : descriptor_(descriptorOf(sqlite3_db_filename(session.handle(), "main"))) {}
+DiskWriteback::DiskWriteback(SqlSession& session) {
+    const char* path = sqlite3_db_filename(session.handle(), "main");
+    struct stat file {};
+    if (!path || !*path || stat(path, &file) != 0)
+        return;
+    device_ = file.st_dev;
+    inode_ = file.st_ino;
+    descriptor_ = descriptorOf(device_, inode_);
+}
 
 void DiskWriteback::start() const {
-    if (descriptor_ >= 0)
+    // Looked at again: the number could have been closed and given to another file since.
+    if (descriptor_ >= 0 && sameFile(descriptor_, device_, inode_))
         sync_file_range(descriptor_, 0, 0, SYNC_FILE_RANGE_WRITE);
 }
 

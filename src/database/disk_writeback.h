@@ -2,6 +2,8 @@
 
 #include "database/sql_session.h"
 
+#include <sys/types.h>
+
 namespace deduvere {
 
 // Asks the disk to start writing what a long transaction (a backup import) has put into the
@@ -17,6 +19,8 @@ public:
 
 private:
     int descriptor_ = -1;
+    dev_t device_ = 0;
+    ino_t inode_ = 0;
 };
 
 } // namespace deduvere

@@ -87,6 +87,7 @@ private:
     friend class SqlCursor;
     // Takes the statement out of the cache while a cursor steps it, so that neither a nested
     // statement of the same text nor the cache's bound can reset or finalize it under that cursor.
+    // Blobs are bound without a copy: args must outlive the cursor, whose end clears the bindings.
     sqlite3_stmt* prepare(const QString& sql, const QVariantList& args);
     void giveBack(const QString& sql, sqlite3_stmt* statement);
     void run(const QString& sql, const QVariantList& args);

@@ -11,7 +11,7 @@ namespace deduvere {
 // The keystream of the backup without password: block i is HMAC-SHA-256, under the key, of the
 // 16-byte nonce and i as 4 big-endian bytes (docs/backup-format.md). Its two compressions per
 // 32 bytes are most of an export's work, so on processors with the SHA extensions the blocks are
-// computed two at a time with them: each compression is a chain of dependent rounds, and two
+// computed eight at a time with them: each compression is a chain of dependent rounds, and eight
 // chains keep the unit busy where one leaves it waiting.
 class ZavKeystream {
 public:
