@@ -1,5 +1,6 @@
 #include "database/app_database.h"
-#ifdef DEDUVERE_TEST_WIDGETS
+// The widget tests' main (the one linked with Qt Widgets) also sets up the look.
+#ifdef QT_WIDGETS_LIB
 #include "widgets/color_scheme.h"
 
 #include <QApplication>
@@ -35,7 +36,7 @@ public:
         database_.reset();
         QDir::setCurrent(QDir::tempPath());
         folder_.reset();
-#ifdef DEDUVERE_TEST_WIDGETS
+#ifdef QT_WIDGETS_LIB
         deduvere::setCurrentColorScheme(scheme_);
         QApplication::setPalette(palette_);
         qApp->setStyleSheet(styleSheet_);
@@ -43,7 +44,7 @@ public:
     }
 
 private:
-#ifdef DEDUVERE_TEST_WIDGETS
+#ifdef QT_WIDGETS_LIB
     const deduvere::ColorScheme scheme_ = deduvere::currentColorScheme();
     const QPalette palette_ = QApplication::palette();
     const QString styleSheet_ = qApp->styleSheet();
@@ -59,7 +60,7 @@ int main(int argc, char** argv) {
     // Widgets are tested on the offscreen platform, also when the test list is being read.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-#ifdef DEDUVERE_TEST_WIDGETS
+#ifdef QT_WIDGETS_LIB
     QApplication application(argc, argv);
 #else
     QCoreApplication application(argc, argv);
