@@ -3,7 +3,6 @@
 #include "models/errors.h"
 #include "services/backup_payload.h"
 #include "services/crc32c.h"
-#include "services/utf8_checker.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -90,6 +89,17 @@ void encryptIntoFile(const ZavBackupCodec& codec, ChunkQueue& payload, const QSt
     writeEnvelopeFile(envelope, payload, path, progress);
 }
 
+bool handOnDecrypted(QByteArray piece, Utf8Checker& utf8, ChunkQueue& payload) {
+    utf8.feed(piece);
+    return payload.push(std::move(piece));
+}
+
+void finishPayload(Utf8Checker& utf8, ChunkQueue& payload) {
+    if (!utf8.finish())
+        throw FormatError(u"Il backup non è testo UTF-8 valido"_s);
+    payload.finish();
+}
+
 std::uint32_t checkBackupFile(const ZavBackupCodec& codec, const QString& path, StreamProgress& progress) {
     QFile file(path);
     openForReading(file);
@@ -122,19 +132,16 @@ void decryptFromFile(const ZavBackupCodec& codec, const QString& path, std::uint
                 throw StorageError(file.errorString());
             fingerprint.update(piece);
             codec.applyKeystream(piece.data(), piece.size(), nonce, position);
-            utf8.feed(piece);
             position += piece.size();
             left -= piece.size();
             progress.done += piece.size();
-            if (!payload.push(std::move(piece)))
-                return; // the reader gave up and tells why
+            if (!handOnDecrypted(std::move(piece), utf8, payload))
+                return;
         }
         fingerprint.update(file.read(ZavBackupCodec::tagSize));
         if (fingerprint.value() != checkedFingerprint)
             throw changed;
-        if (!utf8.finish())
-            throw FormatError(u"Il backup non è testo UTF-8 valido"_s);
-        payload.finish();
+        finishPayload(utf8, payload);
     } catch (...) {
         payload.fail();
         throw;

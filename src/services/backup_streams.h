@@ -1,6 +1,7 @@
 #pragma once
 
 #include "services/chunk_queue.h"
+#include "services/utf8_checker.h"
 #include "services/zav_backup_codec.h"
 
 #include <QString>
@@ -34,6 +35,12 @@ void writeEnvelopeFile(EnvelopeWriter& envelope, ChunkQueue& payload, const QStr
 // The same with the envelope of the codec.
 void encryptIntoFile(const ZavBackupCodec& codec, ChunkQueue& payload, const QString& path,
                      StreamProgress& progress);
+
+// The two ends every decrypting reader shares. handOnDecrypted checks a piece's UTF-8 as it goes
+// and queues it; false when the reader of the queue gave up (and tells why itself).
+// finishPayload refuses a payload that is not UTF-8, then ends the queue.
+bool handOnDecrypted(QByteArray piece, Utf8Checker& utf8, ChunkQueue& payload);
+void finishPayload(Utf8Checker& utf8, ChunkQueue& payload);
 
 // Checks length, magic and tag of the file at path; yields a fingerprint (CRC-32C) of every byte
 // read, for the second reading to be compared with.

@@ -1,7 +1,6 @@
 #include "services/protected_backup_streams.h"
 
 #include "services/backup_payload.h"
-#include "services/utf8_checker.h"
 
 #include <QFile>
 #include <openssl/crypto.h>
@@ -106,14 +105,11 @@ void openIntoQueue(const ProtectedBackupKey& key, const QString& path, ChunkQueu
                 decryptor.open(QByteArrayView(records).sliced(at, record), piece);
                 at += record;
             }
-            utf8.feed(piece);
             progress.done += size;
-            if (!payload.push(std::move(piece)))
-                return; // the reader gave up and tells why
+            if (!handOnDecrypted(std::move(piece), utf8, payload))
+                return;
         }
-        if (!utf8.finish())
-            throw FormatError(u"Il backup non è testo UTF-8 valido"_s);
-        payload.finish();
+        finishPayload(utf8, payload);
     } catch (...) {
         payload.fail();
         throw;
