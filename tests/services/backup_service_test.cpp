@@ -33,16 +33,6 @@ protected:
                       .arg(QString::fromLatin1(first), QString::fromLatin1(last)));
     }
 
-    // Every row of the five tables, to tell whether anything changed.
-    QStringList dump() {
-        QStringList rows;
-        for (const char* table :
-             {"athlete_sheets", "athlete_fields", "athlete_checks", "assessments", "settings"})
-            rows << file.rows(
-                QStringLiteral("SELECT '%1', * FROM %1 ORDER BY 2, 3").arg(QString::fromLatin1(table)));
-        return rows;
-    }
-
     void emptySheets() {
         file.exec(
             QStringLiteral("DELETE FROM athlete_fields; DELETE FROM athlete_checks; DELETE FROM assessments; "
@@ -178,9 +168,9 @@ TEST_F(BackupServiceTest, ReimportingOnesOwnBackupAddsNothing) {
                                             .fields = {{QStringLiteral("cognome"), QStringLiteral("Rossi")}},
                                             .authorFirstName = QStringLiteral("Giulia"),
                                             .authorLastName = QStringLiteral("Ferri")})));
-    const QStringList before = dump();
+    const QStringList before = file.allDataRows();
     EXPECT_EQ(importPayload(codec.decrypt(exportedFile())), 0);
-    EXPECT_EQ(dump(), before);
+    EXPECT_EQ(file.allDataRows(), before);
 }
 
 TEST_F(BackupServiceTest, OwnSheetsComeBackNotImportedOthersImported) {
@@ -246,7 +236,7 @@ TEST_F(BackupServiceTest, MissingAssessmentsMatterOnlyWhenASheetIsAdded) {
                       .authorFirstName = QStringLiteral("Luca"),
                       .authorLastName = QStringLiteral("Verdi")})));
     const QByteArray noAssessments = R"("athlete_checks":[])";
-    const QStringList before = dump();
+    const QStringList before = file.allDataRows();
     EXPECT_EQ(
         importPayload(backup(sheetRow("x"), fieldRows("x", "Rossi", "2024-05-03"), "[]", noAssessments)), 0);
     EXPECT_EQ(importError(codec.encrypt(
@@ -254,7 +244,7 @@ TEST_F(BackupServiceTest, MissingAssessmentsMatterOnlyWhenASheetIsAdded) {
                          fieldRows("x", "Rossi", "2024-05-03") + "," + fieldRows("new", "Bianchi", "1"), "[]",
                          noAssessments))),
               QStringLiteral("Backup incompleto"));
-    EXPECT_EQ(dump(), before);
+    EXPECT_EQ(file.allDataRows(), before);
 }
 
 TEST_F(BackupServiceTest, RefusedFilesChangeNothing) {
@@ -263,7 +253,7 @@ TEST_F(BackupServiceTest, RefusedFilesChangeNothing) {
                                       .createdAt = Timestamp::now(),
                                       .updatedAt = Timestamp::now(),
                                       .fields = {{QStringLiteral("cognome"), QStringLiteral("Rossi")}}})));
-    const QStringList before = dump();
+    const QStringList before = file.allDataRows();
     const QByteArray good = backup(sheetRow("a") + "," + sheetRow("b"),
                                    fieldRows("a", "A", "1") + "," + fieldRows("b", "B", "1"));
     const QByteArray valid = codec.encrypt(good);
@@ -325,7 +315,7 @@ TEST_F(BackupServiceTest, RefusedFilesChangeNothing) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(importError(c.file), QString::fromUtf8(c.message)) << c.name;
-        EXPECT_EQ(dump(), before) << c.name;
+        EXPECT_EQ(file.allDataRows(), before) << c.name;
     }
 }
 
@@ -335,7 +325,7 @@ TEST_F(BackupServiceTest, HostileJsonIsRefusedWithAnItalianMessageAndItsPosition
                                       .createdAt = Timestamp::now(),
                                       .updatedAt = Timestamp::now(),
                                       .fields = {{QStringLiteral("cognome"), QStringLiteral("Rossi")}}})));
-    const QStringList before = dump();
+    const QStringList before = file.allDataRows();
     const QByteArray good = backup(sheetRow("a"), fieldRows("a", "A", "1"));
     const QByteArray unclosed = R"({"format":1,"x":)" + QByteArray(140000, '[');
     const QByteArray withField =
@@ -365,7 +355,7 @@ TEST_F(BackupServiceTest, HostileJsonIsRefusedWithAnItalianMessageAndItsPosition
     };
     for (const auto& c : cases) {
         EXPECT_EQ(importError(codec.encrypt(c.payload)), c.message) << c.name;
-        EXPECT_EQ(dump(), before) << c.name;
+        EXPECT_EQ(file.allDataRows(), before) << c.name;
     }
 }
 
@@ -385,7 +375,7 @@ TEST_F(BackupServiceTest, ASheetThatCouldNotBeReadBackIsRefusedWithItsValue) {
                                  {QStringLiteral("dataScheda"), QStringLiteral("2024-05-03")}},
                       .authorFirstName = QStringLiteral("Luca"),
                       .authorLastName = QStringLiteral("Verdi")})));
-    const QStringList before = dump();
+    const QStringList before = file.allDataRows();
     auto withSheet = [](const char* createdAt) {
         return QStringLiteral(
                    R"({"id":"a","created_at":"%1","updated_at":"2025-01-01T10:00:00.000","author_first_name":"Luca","author_last_name":"Verdi"})")
@@ -410,12 +400,12 @@ TEST_F(BackupServiceTest, ASheetThatCouldNotBeReadBackIsRefusedWithItsValue) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(importError(codec.encrypt(c.payload)), QString::fromUtf8(c.message)) << c.name;
-        EXPECT_EQ(dump(), before) << c.name;
+        EXPECT_EQ(file.allDataRows(), before) << c.name;
         EXPECT_EQ(awaitTask(repository.findAll()).sheets.size(), 1u) << c.name;
     }
     // The same faults in a sheet that is already present are never stored, so they do not matter.
     EXPECT_EQ(importPayload(backup(withSheet("05/03/2025"), fieldRows("a", "Rossi", "2024-05-03"))), 0);
-    EXPECT_EQ(dump(), before);
+    EXPECT_EQ(file.allDataRows(), before);
 }
 
 TEST_F(BackupServiceTest, ChildTablesAreDecodedWholeWhenASheetIsAdded) {
@@ -543,11 +533,11 @@ TEST_F(BackupServiceTest, AnImportWhoseTransactionCannotStartEndsWithTheReasonIn
     const QByteArray payload = R"({"format":1,"padding":")" + QByteArray(6 << 20, 'x') + R"(",)" +
                                backup(sheetRow("a"), fieldRows("a", "Rossi", "2025-01-01")).mid(12);
     const QString path = writeFile(codec.encrypt(payload));
-    const QStringList before = dump();
+    const QStringList before = file.allDataRows();
     file.exec(QStringLiteral("BEGIN EXCLUSIVE")); // another program holds the database
     EXPECT_EQ(errorOf(service.importBackupFile(path)), storageErrorText(SQLITE_BUSY, {}));
     file.exec(QStringLiteral("ROLLBACK"));
-    EXPECT_EQ(dump(), before);
+    EXPECT_EQ(file.allDataRows(), before);
 }
 
 } // namespace

@@ -4,14 +4,15 @@
 #include "services/chunk_queue.h"
 #include "services/utf8_checker.h"
 #include "services/zav_backup_codec.h"
+#include "support/file_bytes.h"
 
 #include <QBuffer>
-#include <QFile>
 #include <chrono>
 #include <gtest/gtest.h>
 #include <thread>
 
 using namespace deduvere;
+using namespace deduvere::test;
 
 namespace {
 
@@ -87,20 +88,14 @@ TEST(ZavStreamTest, CheckingAFileOnADeviceRefusesWhatDecryptRefuses) {
     EXPECT_EQ(read, file);
 }
 
-void writeWholeFile(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    ASSERT_EQ(file.write(bytes), bytes.size());
-}
-
 // What a decryption after a check of path gives once the file holds replacement instead.
 QString decryptionAfterTheFileBecame(const QByteArray& checked, const QByteArray& replacement) {
     const ZavBackupCodec codec;
     const QString path = QStringLiteral("twice.zav");
-    writeWholeFile(path, checked);
+    writeFileBytes(path, checked);
     StreamProgress progress;
     const std::uint32_t fingerprint = checkBackupFile(codec, path, progress);
-    writeWholeFile(path, replacement);
+    writeFileBytes(path, replacement);
     ChunkQueue queue(1 << 10);
     try {
         decryptFromFile(codec, path, fingerprint, queue, progress);

@@ -5,6 +5,7 @@
 #include "support/await_task.h"
 #include "support/fake_file_dialogs.h"
 #include "support/fake_password_prompt.h"
+#include "support/file_bytes.h"
 #include "support/sqlite_file.h"
 
 #include <QFile>
@@ -21,11 +22,6 @@ const QString password = QStringLiteral("Freccia d’oro 2025");
 const QString wrongMessage = QStringLiteral("Password errata o backup danneggiato");
 constexpr qsizetype header = 36;
 constexpr qsizetype record = 65536 + 16;
-
-QByteArray readFile(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 QString writeFile(const QString& path, const QByteArray& bytes) {
     QFile file(path);
@@ -61,15 +57,6 @@ protected:
                            "DELETE FROM athlete_sheets;"));
     }
 
-    QStringList dump() {
-        QStringList rows;
-        for (const char* table :
-             {"athlete_sheets", "athlete_fields", "athlete_checks", "assessments", "settings"})
-            rows << file.rows(
-                QStringLiteral("SELECT '%1', * FROM %1 ORDER BY 2, 3").arg(QString::fromLatin1(table)));
-        return rows;
-    }
-
     QString sheetCount() { return file.scalar(QStringLiteral("SELECT count(*) FROM athlete_sheets")); }
 
     QByteArray photo;
@@ -81,7 +68,7 @@ protected:
 TEST_F(ProtectedBackupServiceTest, ExportWithAPasswordThenImportRestoresTheSheet) {
     awaitTask(service.writeProtectedBackupFile(QStringLiteral("out.zav"), SecretBytes::fromText(password), {},
                                                testKdf));
-    const QByteArray exported = readFile(QStringLiteral("out.zav"));
+    const QByteArray exported = readFileBytes(QStringLiteral("out.zav"));
     EXPECT_EQ(exported.left(4), QByteArray("\x43\x52\x56\x02", 4));
     EXPECT_GT(exported.size(), header + 4 * record);
     // Neither the password nor the sheet shows in the file.
@@ -106,7 +93,7 @@ TEST_F(ProtectedBackupServiceTest, ExportWithAPasswordThenImportRestoresTheSheet
 TEST_F(ProtectedBackupServiceTest, AWrongPasswordOrATamperedFileStoresNothing) {
     awaitTask(service.writeProtectedBackupFile(QStringLiteral("out.zav"), SecretBytes::fromText(password), {},
                                                testKdf));
-    const QByteArray good = readFile(QStringLiteral("out.zav"));
+    const QByteArray good = readFileBytes(QStringLiteral("out.zav"));
     const qsizetype records = (good.size() - header + record - 1) / record;
     ASSERT_GE(records, 4);
     const QByteArray head = good.left(header);
@@ -133,14 +120,14 @@ TEST_F(ProtectedBackupServiceTest, AWrongPasswordOrATamperedFileStoresNothing) {
         {"cut at the second chunk boundary", good.left(header + 2 * record), password},
     };
     emptySheets();
-    const QStringList before = dump();
+    const QStringList before = file.allDataRows();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.change);
         writeFile(QStringLiteral("in.zav"), c.file);
         EXPECT_EQ(errorOf(service.importProtectedBackupFile(QStringLiteral("in.zav"),
                                                             SecretBytes::fromText(c.password))),
                   wrongMessage);
-        EXPECT_EQ(dump(), before);
+        EXPECT_EQ(file.allDataRows(), before);
     }
 }
 
@@ -158,9 +145,9 @@ TEST_F(ProtectedBackupServiceTest, TheDialogsChooseTheFormatAndAskAgainAfterAWro
     EXPECT_FALSE(awaitTask(service.exportDatabase(prompt)));
     EXPECT_FALSE(QFile::exists(QStringLiteral("a.zav")));
     EXPECT_TRUE(awaitTask(service.exportDatabase(prompt)));
-    EXPECT_EQ(readFile(QStringLiteral("b.zav")).left(4), QByteArray("\x43\x52\x56\x01", 4));
+    EXPECT_EQ(readFileBytes(QStringLiteral("b.zav")).left(4), QByteArray("\x43\x52\x56\x01", 4));
     EXPECT_TRUE(awaitTask(service.exportDatabase(prompt), std::chrono::seconds(60)));
-    const QByteArray locked = readFile(QStringLiteral("c.zav"));
+    const QByteArray locked = readFileBytes(QStringLiteral("c.zav"));
     EXPECT_EQ(locked.left(4), QByteArray("\x43\x52\x56\x02", 4));
     // The default cost is written in the header: N = 2^17, r = 8, p = 1.
     EXPECT_EQ(locked.mid(4, 9), QByteArray("\x11\x00\x00\x00\x08\x00\x00\x00\x01", 9));
@@ -182,7 +169,7 @@ TEST_F(ProtectedBackupServiceTest, TheDialogsChooseTheFormatAndAskAgainAfterAWro
     EXPECT_EQ(prompt.importProblems.size(), 3u);
     EXPECT_EQ(sheetCount(), QStringLiteral("0"));
     // Nothing of the password reaches the database.
-    EXPECT_FALSE(readFile(databaseFilePath()).contains(password.toUtf8()));
+    EXPECT_FALSE(readFileBytes(databaseFilePath()).contains(password.toUtf8()));
 }
 
 } // namespace

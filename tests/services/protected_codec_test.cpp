@@ -1,6 +1,7 @@
 #include "services/backup_key.h"
 #include "services/protected_backup_codec.h"
 #include "services/zav_backup_codec.h"
+#include "support/file_bytes.h"
 #include "support/qt_printers.h"
 
 #include <QFile>
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 
 using namespace deduvere;
+using namespace deduvere::test;
 
 namespace {
 
@@ -15,17 +17,6 @@ namespace {
 constexpr KdfParameters testKdf{10, 8, 1};
 const QString password = QStringLiteral("Arco-ricurvo 70 m, più forte ☂🎯");
 const QString wrongMessage = QStringLiteral("Password errata o backup danneggiato");
-
-QByteArray readFile(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeFile(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
 
 struct PythonRun {
     int exitCode;
@@ -92,20 +83,20 @@ TEST(ProtectedCodecTest, FilesAgreeWithPythonBothWays) {
         const qsizetype chunks = std::max<qsizetype>(1, (size + 65535) / 65536);
         EXPECT_EQ(ours.size(), 36 + size + 16 * chunks);
         EXPECT_EQ(ours.left(4), QByteArray("\x43\x52\x56\x02", 4));
-        writeFile(QStringLiteral("ours.zav"), ours);
-        writeFile(QStringLiteral("payload.json"), payload);
+        writeFileBytes(QStringLiteral("ours.zav"), ours);
+        writeFileBytes(QStringLiteral("payload.json"), payload);
 
         // Ours read by Python; Python's, from the same header, byte for byte ours, and read by ours.
         ASSERT_EQ(reference({QStringLiteral("decrypt"), QStringLiteral("ours.zav"), password,
                              QStringLiteral("out.json")})
                       .exitCode,
                   0);
-        EXPECT_EQ(readFile(QStringLiteral("out.json")), payload);
+        EXPECT_EQ(readFileBytes(QStringLiteral("out.json")), payload);
         ASSERT_EQ(reference({QStringLiteral("encrypt"), QStringLiteral("payload.json"), password,
                              QString::fromLatin1(key.header().toHex()), QStringLiteral("theirs.zav")})
                       .exitCode,
                   0);
-        const QByteArray theirs = readFile(QStringLiteral("theirs.zav"));
+        const QByteArray theirs = readFileBytes(QStringLiteral("theirs.zav"));
         EXPECT_EQ(theirs, ours);
         EXPECT_EQ(openPayload(theirs, SecretBytes::fromText(password)), payload);
 

@@ -1,5 +1,6 @@
 #include "models/errors.h"
 #include "services/zav_backup_codec.h"
+#include "support/file_bytes.h"
 #include "support/qt_printers.h"
 
 #include <QDir>
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 using namespace deduvere;
+using namespace deduvere::test;
 
 namespace {
 
@@ -19,17 +21,6 @@ QString errorOf(const ZavBackupCodec& codec, const QByteArray& file) {
         return error.message();
     }
     return {};
-}
-
-QByteArray readFile(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeFile(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
 }
 
 // Runs the Python reference; its exit code.
@@ -53,15 +44,15 @@ TEST(ZavCodecTest, FilesAgreeWithAnIndependentImplementation) {
         const QByteArray file = codec.encrypt(payload);
         EXPECT_EQ(file.size(), 52 + size);
         EXPECT_EQ(file.left(4), QByteArray("\x43\x52\x56\x01", 4));
-        writeFile(QStringLiteral("ours.zav"), file);
+        writeFileBytes(QStringLiteral("ours.zav"), file);
         ASSERT_EQ(reference({QStringLiteral("decrypt"), QStringLiteral("ours.zav"), QStringLiteral("ours.json")}), 0);
-        EXPECT_EQ(readFile(QStringLiteral("ours.json")), payload);
+        EXPECT_EQ(readFileBytes(QStringLiteral("ours.json")), payload);
         // The reference's read by ours.
-        writeFile(QStringLiteral("payload.json"), payload);
+        writeFileBytes(QStringLiteral("payload.json"), payload);
         ASSERT_EQ(reference({QStringLiteral("encrypt"), QStringLiteral("payload.json"),
                              QStringLiteral("000102030405060708090a0b0c0d0e0f"), QStringLiteral("theirs.zav")}),
                   0);
-        const QByteArray theirs = readFile(QStringLiteral("theirs.zav"));
+        const QByteArray theirs = readFileBytes(QStringLiteral("theirs.zav"));
         EXPECT_EQ(codec.decrypt(theirs), payload);
         // Same nonce and payload: the same ciphertext byte for byte.
         QByteArray ciphertext = payload;
@@ -84,14 +75,14 @@ TEST(ZavCodecTest, EachFileHasItsOwnNonce) {
 TEST(ZavCodecTest, ReadsTheMagicInBothItsForms) {
     const ZavBackupCodec codec;
     const QByteArray payload("{\"format\":1}");
-    writeFile(QStringLiteral("payload.json"), payload);
+    writeFileBytes(QStringLiteral("payload.json"), payload);
     ASSERT_EQ(reference({QStringLiteral("encrypt"), QStringLiteral("payload.json"),
                          QStringLiteral("ffeeddccbbaa99887766554433221100"), QStringLiteral("zav.zav")}),
               0);
     // The same file with "ZAV" 1 as its magic and the tag made over that magic.
-    QByteArray file = readFile(QStringLiteral("zav.zav"));
+    QByteArray file = readFileBytes(QStringLiteral("zav.zav"));
     file.replace(0, 4, QByteArray("ZAV\x01", 4));
-    writeFile(QStringLiteral("retagged-body.bin"), file.left(file.size() - 32));
+    writeFileBytes(QStringLiteral("retagged-body.bin"), file.left(file.size() - 32));
     QProcess python;
     python.start(QStringLiteral("/usr/bin/python3"),
                  {QStringLiteral("-c"),

@@ -52,6 +52,14 @@ public:
         return result;
     }
 
+    // Every row of the five tables a backup carries, to tell whether anything changed.
+    QStringList allDataRows() {
+        QStringList result;
+        for (const char* table : {"athlete_sheets", "athlete_fields", "athlete_checks", "assessments", "settings"})
+            result << rows(QStringLiteral("SELECT '%1', * FROM %1 ORDER BY 2, 3").arg(QString::fromLatin1(table)));
+        return result;
+    }
+
     QString scalar(const QString& sql) {
         const QStringList result = rows(sql);
         return result.isEmpty() ? QString() : result.front();
