@@ -235,17 +235,36 @@ SqlRows SqlSession::query(const QString& table, const QueryOptions& options) {
 void SqlSession::insert(const QString& table, const ColumnValues& values, ConflictAlgorithm conflict) {
     if (values.empty())
         throw StorageError(u"insert into %1 without columns"_s.arg(table));
-    QStringList columns;
     QVariantList args;
-    for (const auto& [column, value] : values) {
-        columns << quotedIdentifier(column);
+    args.reserve(static_cast<qsizetype>(values.size()));
+    for (const auto& [column, value] : values)
         args << value;
+    run(insertText(table, values, conflict), args);
+}
+
+const QString& SqlSession::insertText(const QString& table, const ColumnValues& values, ConflictAlgorithm conflict) {
+    const auto sameColumns = [&] {
+        if (lastInsert_.columns.size() != static_cast<qsizetype>(values.size()))
+            return false;
+        for (qsizetype i = 0; i < lastInsert_.columns.size(); ++i)
+            if (lastInsert_.columns.at(i) != values[static_cast<size_t>(i)].first)
+                return false;
+        return true;
+    };
+    if (!lastInsert_.sql.isEmpty() && lastInsert_.table == table && lastInsert_.conflict == conflict &&
+        sameColumns())
+        return lastInsert_.sql;
+    QStringList columns;
+    QStringList quoted;
+    for (const auto& [column, value] : values) {
+        columns << column;
+        quoted << quotedIdentifier(column);
     }
-    const QString verb =
-        conflict == ConflictAlgorithm::Replace ? u"INSERT OR REPLACE"_s : u"INSERT"_s;
-    run(u"%1 INTO %2 (%3) VALUES (%4)"_s
-            .arg(verb, quotedIdentifier(table), columns.join(u", "_s), placeholders(args.size())),
-        args);
+    const QString verb = conflict == ConflictAlgorithm::Replace ? u"INSERT OR REPLACE"_s : u"INSERT"_s;
+    lastInsert_ = {table, std::move(columns), conflict,
+                   u"%1 INTO %2 (%3) VALUES (%4)"_s.arg(verb, quotedIdentifier(table), quoted.join(u", "_s),
+                                                        placeholders(static_cast<qsizetype>(values.size())))};
+    return lastInsert_.sql;
 }
 
 int SqlSession::update(const QString& table, const ColumnValues& values, const QString& where,

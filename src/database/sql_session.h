@@ -91,10 +91,19 @@ private:
     sqlite3_stmt* prepare(const QString& sql, const QVariantList& args);
     void giveBack(const QString& sql, sqlite3_stmt* statement);
     void run(const QString& sql, const QVariantList& args);
+    const QString& insertText(const QString& table, const ColumnValues& values, ConflictAlgorithm conflict);
 
     sqlite3* handle_;
     // Idle prepared statements by their text.
     QHash<QString, sqlite3_stmt*> statements_;
+    // The last insert's text: a backup import inserts hundreds of thousands of rows of one shape.
+    struct InsertText {
+        QString table;
+        QStringList columns;
+        ConflictAlgorithm conflict = ConflictAlgorithm::Abort;
+        QString sql;
+    };
+    InsertText lastInsert_;
 };
 
 // Double-quoted SQL identifier, safe for any name.

@@ -65,6 +65,30 @@ TEST_F(DatabaseTest, ReplaceAlgorithmReplacesAndPlainInsertFailsWithSqliteMessag
     EXPECT_EQ(keysAndValues(), QStringList{QStringLiteral("a=2")});
 }
 
+// Inserts of one shape reuse their statement; each change of table, columns or their order must
+// still reach its own.
+TEST_F(DatabaseTest, InsertsWhoseShapeChangesFromOneRowToTheNextLandWhereTheyShould) {
+    const QString k = QStringLiteral("k");
+    const QString v = QStringLiteral("v");
+    const QString t = QStringLiteral("t");
+    const QString u = QStringLiteral("u");
+    awaitTask(database.transaction([&](SqlSession& session) {
+        session.execute(QStringLiteral("CREATE TABLE u (k TEXT, v)"));
+        session.insert(t, {{k, QStringLiteral("a")}, {v, 1}});
+        session.insert(t, {{v, 2}, {k, QStringLiteral("b")}});
+        session.insert(t, {{k, QStringLiteral("c")}});
+        session.insert(u, {{k, QStringLiteral("d")}});
+        session.insert(u, {{k, QStringLiteral("e")}, {v, 5}});
+        session.insert(t, {{k, QStringLiteral("f")}, {v, 6}});
+    }));
+    EXPECT_EQ(keysAndValues(),
+              (QStringList{QStringLiteral("a=1"), QStringLiteral("b=2"), QStringLiteral("c="), QStringLiteral("f=6")}));
+    QStringList inU;
+    for (const SqlRow& row : awaitTask(database.query(u, {.orderBy = k})))
+        inU << row.value(k).toString() + QLatin1Char('=') + row.value(v).toString();
+    EXPECT_EQ(inU, (QStringList{QStringLiteral("d="), QStringLiteral("e=5")}));
+}
+
 TEST_F(DatabaseTest, TransactionRollsBackWhenItsThirdStatementFails) {
     awaitTask(database.insert(QStringLiteral("t"), {{QStringLiteral("k"), QStringLiteral("z")}, {QStringLiteral("v"), 0}}));
     const QString error = errorOf(database.transaction([](SqlSession& session) {
