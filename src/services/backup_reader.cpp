@@ -171,6 +171,25 @@ std::optional<BackupTable> tableNamed(std::string_view name) {
     return std::nullopt;
 }
 
+// Member names repeat on every row, so each distinct name becomes a QString once. Only the first
+// few dozen are kept, so that a payload of ever new names cannot grow the list.
+class MemberNames {
+public:
+    QString operator()(QByteArrayView utf8) {
+        for (const auto& [bytes, name] : names_)
+            if (bytes == utf8)
+                return name;
+        QString name = QString::fromUtf8(utf8);
+        if (names_.size() < maxNames)
+            names_.emplace_back(utf8.toByteArray(), name);
+        return name;
+    }
+
+private:
+    static constexpr size_t maxNames = 64;
+    std::vector<std::pair<QByteArray, QString>> names_;
+};
+
 // Follows the SAX events: the root object, its "format" and its tables, each row of a table
 // gathered into a BackupRow. Everything else is passed over by depth alone.
 class PayloadHandler {
@@ -216,7 +235,7 @@ public:
         if (depth_ == 1)
             rootKey_.assign(text, length);
         else if (depth_ == 3 && rowLevel())
-            memberName_ = QString::fromUtf8(bytes);
+            memberName_ = memberNames_(bytes);
         else if (depth_ == 4 && rowLevel())
             memberKey_.assign(text, length);
         return true;
@@ -361,6 +380,7 @@ private:
     bool inRow_ = false;
     BackupRow row_;
     QString memberName_;
+    MemberNames memberNames_;
     bool bytesObject_ = false;
     std::string memberKey_;
     BackupValue pending_;
