@@ -66,6 +66,9 @@ void Database::openOnWorker(const OpenOptions& options) {
     if (!file.exists() && !QDir().mkpath(file.absolutePath()))
         throw StorageError(u"impossibile creare la cartella dei dati %1"_s.arg(file.absolutePath()));
 
+    // SQLite's allocation counters cost a global lock on every allocation and are never read.
+    static const int noMemoryStatistics = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+    Q_UNUSED(noMemoryStatistics);
     sqlite3* handle = nullptr;
     const int rc = sqlite3_open_v2(path_.toUtf8().constData(), &handle,
                                    SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
