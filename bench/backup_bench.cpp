@@ -35,7 +35,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr qsizetype photoBytes = 500 * 1000;
 
 int option(const QString& name, int fallback) {
     for (const QString& argument : QCoreApplication::arguments())
@@ -168,7 +167,7 @@ int main(int argc, char** argv) {
     if (!arguments.contains(u"--phase=import"_s)) {
         QFile::remove(backupPath);
         generateDatabase(QDir::current().absoluteFilePath(QStringLiteral("databases/deduvere.sqlite")),
-                         option(u"sheets"_s, 1000), photoBytes);
+                         option(u"sheets"_s, 1000), qsizetype(option(u"photo-kb"_s, 500)) * 1000);
         const auto cpuBefore = processCpuSeconds();
         QElapsedTimer timer;
         timer.start();
