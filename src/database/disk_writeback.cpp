@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace deduvere {
 
@@ -48,10 +49,13 @@ DiskWriteback::DiskWriteback(SqlSession& session) {
     descriptor_ = descriptorOf(device_, inode_);
 }
 
-void DiskWriteback::start() const {
+void DiskWriteback::start() {
     // Looked at again: the number could have been closed and given to another file since.
-    if (descriptor_ >= 0 && sameFile(descriptor_, device_, inode_))
-        sync_file_range(descriptor_, 0, 0, SYNC_FILE_RANGE_WRITE);
+    if (descriptor_ < 0 || !sameFile(descriptor_, device_, inode_))
+        return;
+    sync_file_range(descriptor_, 0, 0, SYNC_FILE_RANGE_WRITE);
+    if (!flush_.valid() || flush_.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
+        flush_ = std::async(std::launch::async, [descriptor = descriptor_] { fdatasync(descriptor); });
 }
 
 } // namespace deduvere

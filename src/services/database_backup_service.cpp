@@ -163,7 +163,7 @@ QCoro::Task<int> DatabaseBackupService::mergeFile(std::shared_ptr<Pipeline> pipe
     auto merge = [pipeline](SqlSession& session) {
         try {
             BackupMerge merging(session);
-            const DiskWriteback writeback(session);
+            DiskWriteback writeback(session);
             int pieces = 0;
             readBackupPayload(
                 [&] {

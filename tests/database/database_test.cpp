@@ -171,9 +171,14 @@ namespace {
 TEST_F(DatabaseTest, WritebackFindsSQLitesOwnDescriptorOfTheFile) {
     awaitTask(database.insert(QStringLiteral("t"), {{QStringLiteral("k"), QStringLiteral("a")},
                                                    {QStringLiteral("v"), QByteArray(200000, 'x')}}));
-    const int descriptor = awaitTask(database.run([](SqlSession& session) {
-        const DiskWriteback writeback(session);
-        writeback.start();
+    // Writes go on while the flushes it starts run on their own thread.
+    const int descriptor = awaitTask(database.transaction([](SqlSession& session) {
+        DiskWriteback writeback(session);
+        for (int i = 0; i < 20; ++i) {
+            session.insert(QStringLiteral("t"),
+                           {{QStringLiteral("k"), QString::number(i)}, {QStringLiteral("v"), QByteArray(200000, 'y')}});
+            writeback.start();
+        }
         return writeback.descriptor();
     }));
     struct stat open {};
@@ -183,7 +188,7 @@ TEST_F(DatabaseTest, WritebackFindsSQLitesOwnDescriptorOfTheFile) {
     EXPECT_EQ(open.st_dev, file.st_dev);
     EXPECT_EQ(open.st_ino, file.st_ino);
     // Still SQLite's: the connection goes on working.
-    EXPECT_EQ(keysAndValues().size(), 1);
+    EXPECT_EQ(keysAndValues().size(), 21);
 }
 
 } // namespace
