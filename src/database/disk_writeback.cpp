@@ -1,5 +1,9 @@
 #include "database/disk_writeback.h"
 
+#include "database/storage_error_text.h"
+#include "models/errors.h"
+
+#include <cerrno>
 #include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
@@ -39,7 +43,8 @@ int descriptorOf(dev_t device, ino_t inode) {
 
 } // namespace
 
-DiskWriteback::DiskWriteback(SqlSession& session) {
+DiskWriteback::DiskWriteback(SqlSession& session, Flush flush)
+    : flush_(std::move(flush)) {
     const char* path = sqlite3_db_filename(session.handle(), "main");
     struct stat file {};
     if (!path || !*path || stat(path, &file) != 0)
@@ -54,8 +59,32 @@ void DiskWriteback::start() {
     if (descriptor_ < 0 || !sameFile(descriptor_, device_, inode_))
         return;
     sync_file_range(descriptor_, 0, 0, SYNC_FILE_RANGE_WRITE);
-    if (!flush_.valid() || flush_.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
-        flush_ = std::async(std::launch::async, [descriptor = descriptor_] { fdatasync(descriptor); });
+    if (flushing_.valid()) {
+        if (flushing_.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+            return;
+        takeFlushResult();
+    }
+    try {
+        flushing_ = std::async(std::launch::async, flush_, descriptor_);
+    } catch (const std::system_error&) {
+        // No thread to be had: the commit flushes everything itself.
+    }
+}
+
+void DiskWriteback::finish() {
+    if (flushing_.valid())
+        takeFlushResult();
+}
+
+int DiskWriteback::flushToDisk(int descriptor) {
+    return fdatasync(descriptor) == 0 ? 0 : errno;
+}
+
+// The kernel tells a failed write once per open file, and the descriptor is SQLite's own: the
+// commit's flush would no longer hear of it and commit over pages that never reached the disk.
+void DiskWriteback::takeFlushResult() {
+    if (flushing_.get() != 0)
+        throw StorageError(storageErrorText(SQLITE_IOERR_FSYNC, "disk I/O error"));
 }
 
 } // namespace deduvere

@@ -172,6 +172,7 @@ QCoro::Task<int> DatabaseBackupService::mergeFile(std::shared_ptr<Pipeline> pipe
                     return pipeline->queue.pop();
                 },
                 merging);
+            writeback.finish();
             return merging.added();
         } catch (...) {
             drain(pipeline->queue);

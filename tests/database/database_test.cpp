@@ -191,4 +191,19 @@ TEST_F(DatabaseTest, WritebackFindsSQLitesOwnDescriptorOfTheFile) {
     EXPECT_EQ(keysAndValues().size(), 21);
 }
 
+// A failed flush is told once per open file: the commit's own would not hear of it, so the
+// transaction must end on it instead of committing over pages that never reached the disk.
+TEST_F(DatabaseTest, AFailedFlushRollsTheTransactionBack) {
+    const auto failingFlush = [](int) { return EIO; };
+    const QString error = errorOf(database.transaction([&](SqlSession& session) {
+        DiskWriteback writeback(session, failingFlush);
+        session.insert(QStringLiteral("t"), {{QStringLiteral("k"), QStringLiteral("a")},
+                                             {QStringLiteral("v"), QByteArray(200000, 'z')}});
+        writeback.start();
+        writeback.finish();
+    }));
+    EXPECT_EQ(error, QStringLiteral("errore di lettura o scrittura sul disco"));
+    EXPECT_TRUE(keysAndValues().isEmpty());
+}
+
 } // namespace
