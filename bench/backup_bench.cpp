@@ -35,7 +35,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-
 int option(const QString& name, int fallback) {
     for (const QString& argument : QCoreApplication::arguments())
         if (argument.startsWith(u"--"_s + name + u"="_s))
