@@ -251,8 +251,8 @@ const QString& SqlSession::insertText(const QString& table, const ColumnValues& 
                 return false;
         return true;
     };
-    if (!lastInsert_.sql.isEmpty() && lastInsert_.table == table && lastInsert_.conflict == conflict &&
-        sameColumns())
+    // Never true before the first insert: no insert is without columns.
+    if (lastInsert_.table == table && lastInsert_.conflict == conflict && sameColumns())
         return lastInsert_.sql;
     QStringList columns;
     QStringList quoted;

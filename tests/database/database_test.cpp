@@ -164,10 +164,6 @@ TEST_F(DatabaseTest, StatementsRunWhileReadingRowsLeaveTheReadingCursorIntact) {
     }
 }
 
-} // namespace
-
-namespace {
-
 TEST_F(DatabaseTest, WritebackFindsSQLitesOwnDescriptorOfTheFile) {
     awaitTask(database.insert(QStringLiteral("t"), {{QStringLiteral("k"), QStringLiteral("a")},
                                                    {QStringLiteral("v"), QByteArray(200000, 'x')}}));
