@@ -1,9 +1,9 @@
 #include "sheet_generator.h"
 
-#include "data/assessment_definitions.h"
-#include "data/sheet_vocabulary.h"
-#include "database/schema.h"
-#include "database/sql_session.h"
+#include "core/sheet/assessment_definitions.h"
+#include "core/sheet/sheet_vocabulary.h"
+#include "core/storage/schema.h"
+#include "core/storage/sql_session.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "models/athlete_sheet.h"
+#include "core/sheet/athlete_sheet.h"
 
 #include <QString>
 

@@ -1,11 +1,11 @@
-#include "app/command_line.h"
-#include "database/app_database.h"
-#include "database/database_factory_native.h"
-#include "screens/deduvere_app.h"
-#include "services/file_dialog_service.h"
-#include "widgets/app_style.h"
-#include "widgets/desktop_file_dialogs.h"
-#include "widgets/desktop_printing.h"
+#include "core/platform/command_line.h"
+#include "core/platform/file_dialog_service.h"
+#include "core/storage/app_database.h"
+#include "core/storage/database_factory_native.h"
+#include "ui/deduvere_app.h"
+#include "ui/platform/desktop_file_dialogs.h"
+#include "ui/platform/desktop_printing.h"
+#include "ui/theme/app_style.h"
 
 #include <QApplication>
 #include <QLocale>

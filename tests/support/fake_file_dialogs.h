@@ -1,6 +1,6 @@
 #pragma once
 
-#include "services/file_dialog_service.h"
+#include "core/platform/file_dialog_service.h"
 
 #include <deque>
 

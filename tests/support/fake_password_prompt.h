@@ -1,6 +1,6 @@
 #pragma once
 
-#include "services/backup_password_prompt.h"
+#include "core/backup/backup_password_prompt.h"
 
 #include <deque>
 #include <vector>

@@ -1,7 +1,7 @@
-#include "database/app_database.h"
+#include "core/storage/app_database.h"
 // The widget tests' main (the one linked with Qt Widgets) also sets up the look.
 #ifdef QT_WIDGETS_LIB
-#include "widgets/color_scheme.h"
+#include "ui/theme/color_scheme.h"
 
 #include <QApplication>
 #include <QPalette>

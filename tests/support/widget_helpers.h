@@ -1,6 +1,6 @@
 #pragma once
 
-#include "database/app_database.h"
+#include "core/storage/app_database.h"
 
 #include <QAbstractButton>
 #include <QApplication>

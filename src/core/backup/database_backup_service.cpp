@@ -1,0 +1,259 @@
+#include "core/backup/database_backup_service.h"
+
+#include "core/backup/envelope/backup_streams.h"
+#include "core/backup/envelope/protected_backup_streams.h"
+#include "core/backup/payload/backup_merge.h"
+#include "core/platform/async/off_thread.h"
+#include "core/platform/file_dialog_service.h"
+#include "core/storage/app_database.h"
+#include "core/storage/disk_writeback.h"
+
+#include <QTimer>
+
+using namespace Qt::StringLiterals;
+
+namespace deduvere {
+
+namespace {
+
+// During an import the database file is handed to the disk every so many payload pieces.
+constexpr int writebackPieces = 32;
+
+FileFilter backupFileFilter() {
+    return {u"Custom"_s, {u"*.zav"_s}};
+}
+
+// Tells the share done every tenth of a second while it lives, on the thread that made it.
+class ProgressTicker {
+public:
+    ProgressTicker(const StreamProgress& progress, ProgressReport report) {
+        if (!report)
+            return;
+        QObject::connect(&timer_, &QTimer::timeout,
+                         [&progress, report = std::move(report)] { report(progress.percent()); });
+        timer_.start(100);
+    }
+
+private:
+    QTimer timer_;
+};
+
+// Reads everything the queue still holds, so that its producer runs to its end and reports
+// what it found on the way.
+void drain(ChunkQueue& queue) {
+    try {
+        while (queue.pop()) {
+        }
+    } catch (const StreamInterrupted&) {
+    }
+}
+
+} // namespace
+
+// What the threads of one export or import share.
+struct DatabaseBackupService::Pipeline {
+    ChunkQueue queue;
+    StreamProgress progress;
+};
+
+DatabaseBackupService::DatabaseBackupService(std::shared_ptr<const ZavBackupCodec> codec)
+    : codec_(std::move(codec)) {}
+
+QCoro::Task<void> DatabaseBackupService::writeBackupFile(QString path, ProgressReport progress) {
+    auto pipeline = std::make_shared<Pipeline>();
+    const ProgressTicker ticker(pipeline->progress, std::move(progress));
+    std::function<void()> write = [codec = codec_, pipeline, path] {
+        encryptIntoFile(*codec, pipeline->queue, path, pipeline->progress);
+    };
+    QCoro::Task<void> writing = writeFile(pipeline, std::move(write));
+    co_await writing;
+}
+
+QCoro::Task<void> DatabaseBackupService::writeProtectedBackupFile(QString path, SecretBytes password,
+                                                                  ProgressReport progress,
+                                                                  KdfParameters kdf) {
+    auto pipeline = std::make_shared<Pipeline>();
+    const ProgressTicker ticker(pipeline->progress, std::move(progress));
+    auto key = std::make_shared<std::optional<ProtectedBackupKey>>();
+    std::function<void()> derive = [key, kdf, password = std::move(password)] {
+        key->emplace(ProtectedBackupKey::create(password, kdf));
+    };
+    QCoro::Task<void> deriving = runOffThread(std::move(derive));
+    co_await deriving;
+    std::function<void()> write = [key, pipeline, path] {
+        sealIntoFile(**key, pipeline->queue, path, pipeline->progress);
+    };
+    QCoro::Task<void> writing = writeFile(pipeline, std::move(write));
+    co_await writing;
+}
+
+QCoro::Task<void> DatabaseBackupService::writeFile(std::shared_ptr<Pipeline> pipeline,
+                                                   std::function<void()> write) {
+    const auto database = co_await AppDatabase::instance().connection();
+    QCoro::Task<void> writing = runOffThread(std::move(write));
+    auto produce = [pipeline](SqlSession& session) {
+        try {
+            writeBackupPayload(
+                session, [&](qint64 estimate) { pipeline->progress.total = estimate; },
+                [&](QByteArray piece) { return pipeline->queue.push(std::move(piece)); });
+            pipeline->queue.finish();
+        } catch (...) {
+            pipeline->queue.fail();
+            throw;
+        }
+    };
+    std::exception_ptr readError;
+    try {
+        co_await database->run(std::move(produce));
+    } catch (...) {
+        readError = std::current_exception();
+    }
+    std::exception_ptr writeError;
+    try {
+        co_await writing;
+    } catch (...) {
+        writeError = std::current_exception();
+    }
+    if (readError)
+        std::rethrow_exception(readError);
+    if (writeError)
+        std::rethrow_exception(writeError);
+}
+
+QCoro::Task<int> DatabaseBackupService::importBackupFile(QString path, ProgressReport progress) {
+    auto pipeline = std::make_shared<Pipeline>();
+    const ProgressTicker ticker(pipeline->progress, std::move(progress));
+    auto fingerprint = std::make_shared<std::uint32_t>();
+    std::function<void()> check = [codec = codec_, pipeline, path, fingerprint] {
+        *fingerprint = checkBackupFile(*codec, path, pipeline->progress);
+    };
+    // Nothing of the file is decrypted, let alone stored, before its tag has been checked.
+    QCoro::Task<void> checking = runOffThread(std::move(check));
+    co_await checking;
+    std::function<void()> decrypt = [codec = codec_, pipeline, path, fingerprint] {
+        decryptFromFile(*codec, path, *fingerprint, pipeline->queue, pipeline->progress);
+    };
+    QCoro::Task<int> merging = mergeFile(pipeline, std::move(decrypt));
+    co_return co_await merging;
+}
+
+QCoro::Task<int> DatabaseBackupService::importProtectedBackupFile(QString path, SecretBytes password,
+                                                                  ProgressReport progress) {
+    auto pipeline = std::make_shared<Pipeline>();
+    const ProgressTicker ticker(pipeline->progress, std::move(progress));
+    auto key = std::make_shared<std::optional<ProtectedBackupKey>>();
+    std::function<void()> unlock = [key, path, password = std::move(password)] {
+        key->emplace(unlockBackupFile(path, password));
+    };
+    QCoro::Task<void> unlocking = runOffThread(std::move(unlock));
+    co_await unlocking;
+    // Every chunk is checked before its rows reach the merge, whose one transaction is rolled
+    // back when a later chunk fails or the file ends early.
+    std::function<void()> decrypt = [key, pipeline, path] {
+        openIntoQueue(**key, path, pipeline->queue, pipeline->progress);
+    };
+    QCoro::Task<int> merging = mergeFile(pipeline, std::move(decrypt));
+    co_return co_await merging;
+}
+
+QCoro::Task<int> DatabaseBackupService::mergeFile(std::shared_ptr<Pipeline> pipeline,
+                                                  std::function<void()> decrypt) {
+    const auto database = co_await AppDatabase::instance().connection();
+    QCoro::Task<void> decrypting = runOffThread(std::move(decrypt));
+    auto merge = [pipeline](SqlSession& session) {
+        try {
+            BackupMerge merging(session);
+            DiskWriteback writeback(session);
+            int pieces = 0;
+            readBackupPayload(
+                [&] {
+                    if (++pieces % writebackPieces == 0)
+                        writeback.start();
+                    return pipeline->queue.pop();
+                },
+                merging);
+            writeback.finish();
+            return merging.added();
+        } catch (...) {
+            drain(pipeline->queue);
+            throw;
+        }
+    };
+    std::exception_ptr mergeError;
+    int added = 0;
+    try {
+        added = co_await database->transaction(std::move(merge));
+    } catch (...) {
+        mergeError = std::current_exception();
+    }
+    // A transaction that could not begin never ran the merge: the reading side, waiting for it
+    // with a full queue, is let go.
+    pipeline->queue.abandon();
+    // A fault of the file itself (tag, UTF-8, reading) explains any error of the merge.
+    co_await decrypting;
+    if (mergeError)
+        std::rethrow_exception(mergeError);
+    co_return added;
+}
+
+QCoro::Task<bool> DatabaseBackupService::exportDatabase(BackupPasswordPrompt& prompt,
+                                                        ProgressReport progress) {
+    const QString title = u"Esporta database"_s;
+    const QString proposedName = u"deduvere_backup.zav"_s;
+    QCoro::Task<std::optional<QString>> choosing =
+        FileDialogService::instance().choosePathToSave(title, proposedName);
+    const std::optional<QString> path = co_await choosing;
+    if (!path)
+        co_return false;
+    QCoro::Task<std::optional<ExportProtection>> asking = prompt.askExportProtection();
+    std::optional<ExportProtection> protection = co_await asking;
+    if (!protection)
+        co_return false;
+    if (protection->password) {
+        QCoro::Task<void> writing =
+            writeProtectedBackupFile(*path, std::move(*protection->password), std::move(progress));
+        protection.reset();
+        co_await writing;
+    } else {
+        QCoro::Task<void> writing = writeBackupFile(*path, std::move(progress));
+        co_await writing;
+    }
+    co_return true;
+}
+
+QCoro::Task<bool> DatabaseBackupService::importDatabase(BackupPasswordPrompt& prompt,
+                                                        ProgressReport progress) {
+    const QString title = u"Importa database"_s;
+    FileFilter backups = backupFileFilter();
+    QCoro::Task<std::optional<QString>> choosing =
+        FileDialogService::instance().choosePathToOpen(title, std::move(backups));
+    const std::optional<QString> path = co_await choosing;
+    if (!path)
+        co_return false;
+    auto isProtected = std::make_shared<bool>(false);
+    std::function<void()> look = [isProtected, path = *path] { *isProtected = isProtectedBackupFile(path); };
+    QCoro::Task<void> looking = runOffThread(std::move(look));
+    co_await looking;
+    if (!*isProtected) {
+        QCoro::Task<int> importing = importBackupFile(*path, std::move(progress));
+        co_await importing;
+        co_return true;
+    }
+    std::optional<QString> problem;
+    for (;;) {
+        QCoro::Task<std::optional<SecretBytes>> asking = prompt.askImportPassword(problem);
+        std::optional<SecretBytes> password = co_await asking;
+        if (!password)
+            co_return false;
+        try {
+            QCoro::Task<int> importing = importProtectedBackupFile(*path, std::move(*password), progress);
+            password.reset();
+            co_await importing;
+            co_return true;
+        } catch (const WrongPasswordError& error) {
+            problem = error.message();
+        }
+    }
+}
+
+} // namespace deduvere

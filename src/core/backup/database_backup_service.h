@@ -1,0 +1,53 @@
+#pragma once
+
+#include "core/backup/backup_password_prompt.h"
+#include "core/backup/envelope/backup_key.h"
+#include "core/backup/envelope/zav_backup_codec.h"
+
+#include <QCoro/QCoroTask>
+#include <functional>
+#include <memory>
+
+namespace deduvere {
+
+// Hears, on the calling thread, the share of a backup file written or read so far, 0 to 100.
+using ProgressReport = std::function<void(int percent)>;
+
+// Writes the whole database to a backup file and merges a backup file into it, adding only
+// sheets it does not hold yet. Both stream: memory stays bounded whatever the file's size.
+class DatabaseBackupService {
+public:
+    explicit DatabaseBackupService(
+        std::shared_ptr<const ZavBackupCodec> codec = std::make_shared<ZavBackupCodec>());
+
+    // Through the save dialog, then the question of a password; false when the user cancels
+    // either.
+    QCoro::Task<bool> exportDatabase(BackupPasswordPrompt& prompt, ProgressReport progress = {});
+    // Through the open dialog, and for a protected file the question of its password, asked
+    // again after a wrong one; false when the user cancels, an error when the file is refused.
+    QCoro::Task<bool> importDatabase(BackupPasswordPrompt& prompt, ProgressReport progress = {});
+
+    // Writes the backup file of the database as it is now beside path and renames it over path
+    // at the end, so that a failure leaves any earlier file as it was.
+    QCoro::Task<void> writeBackupFile(QString path, ProgressReport progress = {});
+    // The same, locked with the password (key derivation with the given cost).
+    QCoro::Task<void> writeProtectedBackupFile(QString path, SecretBytes password,
+                                               ProgressReport progress = {},
+                                               KdfParameters kdf = defaultKdfParameters);
+    // Checks the tag of the file first, then decrypts, reads and merges it in one transaction;
+    // yields how many sheets were added.
+    QCoro::Task<int> importBackupFile(QString path, ProgressReport progress = {});
+    // The same for a protected file: a wrong password (or a damaged file) fails with
+    // WrongPasswordError, and nothing is stored.
+    QCoro::Task<int> importProtectedBackupFile(QString path, SecretBytes password,
+                                               ProgressReport progress = {});
+
+private:
+    struct Pipeline;
+    QCoro::Task<void> writeFile(std::shared_ptr<Pipeline> pipeline, std::function<void()> write);
+    QCoro::Task<int> mergeFile(std::shared_ptr<Pipeline> pipeline, std::function<void()> decrypt);
+
+    std::shared_ptr<const ZavBackupCodec> codec_;
+};
+
+} // namespace deduvere

@@ -1,0 +1,178 @@
+#include "core/sheet/athlete_sheet.h"
+
+#include "core/sheet/assessment_definitions.h"
+#include "core/sheet/sheet_vocabulary.h"
+
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
+using namespace Qt::StringLiterals;
+
+namespace deduvere {
+
+namespace {
+
+using JsonWriter = rapidjson::Writer<rapidjson::StringBuffer>;
+
+void writeString(JsonWriter& writer, const QString& text) {
+    const QByteArray utf8 = text.toUtf8();
+    writer.String(utf8.constData(), static_cast<rapidjson::SizeType>(utf8.size()));
+}
+
+void writeEntry(JsonWriter& writer, const AssessmentEntry& entry) {
+    writer.StartObject();
+    writer.Key("score");
+    writer.Int(entry.score);
+    writer.Key("priority");
+    writeString(writer, entry.priority);
+    writer.Key("notes");
+    writeString(writer, entry.notes);
+    writer.EndObject();
+}
+
+QByteArray toBytes(const rapidjson::StringBuffer& buffer) {
+    return QByteArray(buffer.GetString(), static_cast<qsizetype>(buffer.GetSize()));
+}
+
+} // namespace
+
+QByteArray AssessmentEntry::toJson() const {
+    rapidjson::StringBuffer buffer;
+    JsonWriter writer(buffer);
+    writeEntry(writer, *this);
+    return toBytes(buffer);
+}
+
+AthleteSheet::AthleteSheet(SheetValues values)
+    : id_(std::move(values.id))
+    , createdAt_(values.createdAt)
+    , updatedAt_(values.updatedAt)
+    , fields_(std::move(values.fields))
+    , checks_(std::move(values.checks))
+    , assessments_(std::move(values.assessments))
+    , photoBytes_(std::move(values.photoBytes))
+    , authorFirstName_(std::move(values.authorFirstName))
+    , authorLastName_(std::move(values.authorLastName))
+    , isImported_(values.isImported) {
+    for (const AssessmentDefinition& definition : allAssessmentDefinitions())
+        assessments_.valueOrInsert(definition.id);
+}
+
+AthleteSheet AthleteSheet::newForAthlete(Timestamp now, const AthleteSheet& earlier) {
+    FieldMap fields;
+    for (const QString& key : sheetkeys::carriedIdentityKeys)
+        fields.insertOrAssign(key, earlier.f(key));
+    fields.insertOrAssign(sheetkeys::dataScheda, isoDateText(now.localDate()));
+    return AthleteSheet({
+        .id = sheetIdFor(now),
+        .createdAt = now,
+        .updatedAt = now,
+        .fields = std::move(fields),
+        .photoBytes = earlier.photoBytes_,
+    });
+}
+
+AthleteSheet AthleteSheet::withAuthor(const QString& firstName, const QString& lastName) const {
+    AthleteSheet copy = *this;
+    copy.authorFirstName_ = firstName;
+    copy.authorLastName_ = lastName;
+    return copy;
+}
+
+QString AthleteSheet::f(const QString& key) const {
+    const QString* value = fields_.find(key);
+    return value ? *value : QString();
+}
+
+bool AthleteSheet::c(const QString& key) const {
+    const bool* value = checks_.find(key);
+    return value && *value;
+}
+
+AssessmentEntry& AthleteSheet::a(const QString& id) { return assessments_.valueOrInsert(id); }
+
+void AthleteSheet::setField(const QString& key, const QString& value) {
+    fields_.insertOrAssign(key, value);
+    touch();
+}
+
+void AthleteSheet::setCheck(const QString& key, bool value) {
+    checks_.insertOrAssign(key, value);
+    touch();
+}
+
+void AthleteSheet::touch() { updatedAt_ = Timestamp::now(); }
+
+QString AthleteSheet::displayName() const {
+    const QString name =
+        (f(sheetkeys::cognome).trimmed() + QLatin1Char(' ') + f(sheetkeys::nome).trimmed()).trimmed();
+    return name.isEmpty() ? u"Nuovo atleta"_s : name;
+}
+
+QString AthleteSheet::athleteKey() const {
+    // QString::toLower applies the full Unicode mapping and ignores the locale.
+    const QString surname = f(sheetkeys::cognome).trimmed().toLower();
+    const QString name = f(sheetkeys::nome).trimmed().toLower();
+    if (!surname.isEmpty() || !name.isEmpty())
+        return surname + QLatin1Char('|') + name;
+    const QString card = f(sheetkeys::idAtleta).trimmed().toLower();
+    if (!card.isEmpty())
+        return u"id:"_s + card;
+    return u"sheet:"_s + id_;
+}
+
+Timestamp AthleteSheet::sheetDate() const {
+    return Timestamp::parseIso(f(sheetkeys::dataScheda)).value_or(createdAt_);
+}
+
+QString AthleteSheet::authorName() const { return (authorLastName_ + QLatin1Char(' ') + authorFirstName_).trimmed(); }
+
+QByteArray AthleteSheet::toJson() const {
+    rapidjson::StringBuffer buffer;
+    JsonWriter writer(buffer);
+    writer.StartObject();
+    writer.Key("id");
+    writeString(writer, id_);
+    writer.Key("createdAt");
+    writeString(writer, createdAt_.toIsoText());
+    writer.Key("updatedAt");
+    writeString(writer, updatedAt_.toIsoText());
+    writer.Key("fields");
+    writer.StartObject();
+    for (const auto& [key, value] : fields_) {
+        writeString(writer, key);
+        writeString(writer, value);
+    }
+    writer.EndObject();
+    writer.Key("checks");
+    writer.StartObject();
+    for (const auto& [key, value] : checks_) {
+        writeString(writer, key);
+        writer.Bool(value);
+    }
+    writer.EndObject();
+    writer.Key("assessments");
+    writer.StartObject();
+    for (const auto& [key, entry] : assessments_) {
+        writeString(writer, key);
+        writeEntry(writer, entry);
+    }
+    writer.EndObject();
+    writer.Key("photo");
+    if (photoBytes_)
+        writeString(writer, QString::fromLatin1(photoBytes_->toBase64()));
+    else
+        writer.Null();
+    writer.Key("authorFirstName");
+    writeString(writer, authorFirstName_);
+    writer.Key("authorLastName");
+    writeString(writer, authorLastName_);
+    writer.Key("isImported");
+    writer.Bool(isImported_);
+    writer.EndObject();
+    return toBytes(buffer);
+}
+
+QString sheetIdFor(Timestamp now) { return QString::number(now.microsecondsSinceEpoch()); }
+
+} // namespace deduvere

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "core/storage/database.h"
+
+#include <QCoro/QCoroTask>
+
+#include <memory>
+
+namespace deduvere {
+
+// Holds a connection to deduvere.sqlite, opened by the first request.
+class AppDatabase {
+public:
+    AppDatabase() = default;
+    AppDatabase(const AppDatabase&) = delete;
+    AppDatabase& operator=(const AppDatabase&) = delete;
+
+    // The instance in use: the program's one, created on first use, unless a Replacement lives.
+    static AppDatabase& instance();
+
+    // The open connection; the first call opens (creating or upgrading) the file. A failed
+    // opening holds nothing, so the next call tries again.
+    QCoro::Task<std::shared_ptr<Database>> connection();
+
+    // Waits for the jobs already issued on an open connection; nothing when none is open.
+    void waitForIssuedJobs();
+
+    // While it lives, instance() yields a fresh instance of its own, so that each test opens
+    // the file below its own working folder; at its end the issued jobs run and it lets go of
+    // the connection.
+    class Replacement {
+    public:
+        Replacement();
+        ~Replacement();
+        Replacement(const Replacement&) = delete;
+        Replacement& operator=(const Replacement&) = delete;
+
+    private:
+        std::unique_ptr<AppDatabase> own_;
+        AppDatabase* previous_;
+    };
+
+private:
+    std::shared_ptr<Database> database_;
+};
+
+} // namespace deduvere

@@ -1,0 +1,44 @@
+#include "core/storage/settings/technician_repository.h"
+
+#include "core/storage/app_database.h"
+
+using namespace Qt::StringLiterals;
+
+namespace deduvere {
+
+namespace {
+const QString firstNameKey = u"technician_first_name"_s;
+const QString lastNameKey = u"technician_last_name"_s;
+
+// Built outside the coroutines: g++ 12 mishandles braced lists inside a coroutine body.
+ColumnValues authorColumns(const Technician& technician) {
+    return {{u"author_first_name"_s, technician.firstName.trimmed()},
+            {u"author_last_name"_s, technician.lastName.trimmed()}};
+}
+} // namespace
+
+QCoro::Task<std::optional<Technician>> TechnicianRepository::read() {
+    const auto firstName = co_await settings_.read(firstNameKey);
+    const auto lastName = co_await settings_.read(lastNameKey);
+    Technician technician;
+    technician.firstName = firstName.value_or(QString());
+    technician.lastName = lastName.value_or(QString());
+    if (!technician.isComplete())
+        co_return std::nullopt;
+    co_await attributeLegacySheets(technician);
+    co_return technician;
+}
+
+QCoro::Task<void> TechnicianRepository::save(Technician technician) {
+    co_await settings_.write(firstNameKey, technician.firstName.trimmed());
+    co_await settings_.write(lastNameKey, technician.lastName.trimmed());
+    co_await attributeLegacySheets(technician);
+}
+
+QCoro::Task<void> TechnicianRepository::attributeLegacySheets(Technician technician) {
+    const auto database = co_await AppDatabase::instance().connection();
+    co_await database->update(u"athlete_sheets"_s, authorColumns(technician),
+                              u"author_first_name = '' AND author_last_name = ''"_s);
+}
+
+} // namespace deduvere

@@ -1,0 +1,124 @@
+#include "ui/deduvere_app.h"
+
+#include "ui/dialogs/confirm_dialog.h"
+#include "ui/home/home_screen.h"
+#include "ui/kit/page_stack.h"
+
+#include <QCloseEvent>
+#include <QScreen>
+#include <QPointer>
+
+using namespace Qt::StringLiterals;
+
+namespace deduvere {
+
+DeduvereApp::DeduvereApp(QWidget* parent)
+    : QMainWindow(parent)
+    , pages_(new PageStack(this)) {
+    setObjectName(QStringLiteral("main-window"));
+    // With a window frame, on a 1280 x 800 screen and on the screen the window starts on.
+    const QSize frameAllowance(16, 48);
+    resize(QSize(1280, 800).boundedTo(screen()->availableGeometry().size()) - frameAllowance);
+    applyColorScheme(ColorScheme::fromSeed(seedColor, ThemeMode::Light));
+    home_ = new HomeScreen(
+        *pages_, themeMode_, [this](ThemeMode mode) { changeTheme(mode); }, branding_,
+        [this](BrandingSettings branding) { changeBranding(std::move(branding)); }, pages_);
+    pages_->addWidget(home_);
+    setCentralWidget(pages_);
+    rebuild();
+    // Each load is applied as it arrives; neither waits for the other.
+    loadThemeMode();
+    loadBranding();
+}
+
+void DeduvereApp::closeEvent(QCloseEvent* event) {
+    if (!closeAllowed_ && home_->hasWorkToSave()) {
+        event->ignore();
+        closeAfterSaving();
+        return;
+    }
+    // Open pages close while the home screen still lives, so that an editor's last save is
+    // queued; the database runs every queued job before the process ends.
+    pages_->popAll();
+    QMainWindow::closeEvent(event);
+}
+
+QCoro::Task<void> DeduvereApp::closeAfterSaving() {
+    if (savingToClose_)
+        co_return;
+    savingToClose_ = true;
+    QPointer self = this;
+    const std::optional<QString> failure = co_await home_->saveWorkBeforeClosing();
+    if (!self)
+        co_return;
+    bool close = true;
+    if (failure) {
+        const QString title = u"Chiudere comunque?"_s;
+        const QString text = u"Salvataggio non riuscito: "_s + *failure;
+        const QString cancel = u"Annulla"_s;
+        const QString confirm = u"Chiudi"_s;
+        close = co_await askConfirmation(this, title, text, cancel, confirm);
+        if (!self)
+            co_return;
+    }
+    savingToClose_ = false;
+    if (close) {
+        closeAllowed_ = true;
+        this->close();
+    }
+}
+
+void DeduvereApp::rebuild() {
+    setWindowTitle(branding_.title());
+    animator_.switchTo(themeMode_);
+    home_->setThemeMode(themeMode_);
+    home_->setBranding(branding_);
+}
+
+QCoro::Task<void> DeduvereApp::changeTheme(ThemeMode mode) {
+    themeMode_ = mode;
+    rebuild();
+    try {
+        co_await themeStore_.save(mode);
+    } catch (const std::exception&) {
+        // The change stays for this run; it is lost at the next start.
+    }
+}
+
+QCoro::Task<void> DeduvereApp::changeBranding(BrandingSettings branding) {
+    branding_ = branding;
+    rebuild();
+    try {
+        co_await brandingStore_.save(std::move(branding));
+    } catch (const std::exception&) {
+        // The change stays for this run; it is lost at the next start.
+    }
+}
+
+QCoro::Task<void> DeduvereApp::loadThemeMode() {
+    QPointer self = this;
+    try {
+        const ThemeMode mode = co_await themeStore_.load();
+        if (self) {
+            self->themeMode_ = mode;
+            self->rebuild();
+        }
+    } catch (const std::exception&) {
+        // An unreadable setting keeps the light theme.
+    }
+}
+
+QCoro::Task<void> DeduvereApp::loadBranding() {
+    QPointer self = this;
+    try {
+        BrandingSettings loaded = co_await brandingStore_.load();
+        if (self) {
+            self->branding_ = std::move(loaded);
+            self->rebuild();
+        }
+    } catch (const std::exception&) {
+        // An unreadable setting (a logo that is not Base64) keeps the default branding.
+    }
+}
+
+} // namespace deduvere

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "core/storage/settings/branding_settings.h"
+#include "core/storage/settings/branding_store.h"
+#include "core/storage/settings/theme_mode.h"
+#include "core/storage/settings/theme_store.h"
+#include "ui/theme/theme.h"
+
+#include <QMainWindow>
+
+namespace deduvere {
+
+class HomeScreen;
+class PageStack;
+
+// The one main window: owns the theme and the branding, restores both at start, shows every
+// change at once and then stores it.
+class DeduvereApp : public QMainWindow {
+    Q_OBJECT
+
+public:
+    explicit DeduvereApp(QWidget* parent = nullptr);
+
+    HomeScreen* homeScreen() const { return home_; }
+
+    QCoro::Task<void> changeTheme(ThemeMode mode);
+    QCoro::Task<void> changeBranding(BrandingSettings branding);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    QCoro::Task<void> loadThemeMode();
+    QCoro::Task<void> loadBranding();
+    void rebuild();
+    // Closes the window once the open work is stored, or once the coach accepts losing it.
+    QCoro::Task<void> closeAfterSaving();
+
+    ThemeStore themeStore_;
+    BrandingStore brandingStore_;
+    ThemeMode themeMode_ = ThemeMode::Light;
+    BrandingSettings branding_;
+    ThemeAnimator animator_;
+    PageStack* pages_;
+    HomeScreen* home_;
+    bool savingToClose_ = false;
+    bool closeAllowed_ = false;
+};
+
+} // namespace deduvere

@@ -1,0 +1,78 @@
+#include "ui/dialogs/backup_password_dialog.h"
+
+#include "ui/dialogs/dialog_scrim.h"
+#include "ui/dialogs/password_fields.h"
+#include "ui/kit/buttons.h"
+#include "ui/kit/heading.h"
+#include "ui/kit/text_field.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace deduvere {
+
+BackupPasswordDialog::BackupPasswordDialog(const std::optional<QString>& problem, QWidget* parent)
+    : QDialog(parent) {
+    setObjectName(u"backup-password-dialog"_s);
+    setWindowTitle(u"Password del backup"_s);
+    setMinimumWidth(400);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(24, 24, 24, 20);
+    column->setSpacing(12);
+    column->addWidget(headingLabel(u"Password del backup"_s, this));
+    auto* explanation = new QLabel(u"Questo backup è protetto da una password."_s, this);
+    explanation->setWordWrap(true);
+    column->addWidget(explanation);
+    password_ = passwordField(u"Password"_s, u"backup-password"_s, this);
+    if (problem)
+        password_->setError(*problem);
+    column->addWidget(password_);
+    column->addWidget(showPasswordToggle({password_}, this));
+    connect(password_->edit(), &QLineEdit::returnPressed, this, &BackupPasswordDialog::tryImport);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    auto* cancel = new LabelButton(u"Annulla"_s, ButtonVariant::Text, std::nullopt, this);
+    auto* import = new LabelButton(u"Importa"_s, ButtonVariant::Filled, std::nullopt, this);
+    cancel->setAutoDefault(false);
+    import->setAutoDefault(false);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(import, &QPushButton::clicked, this, &BackupPasswordDialog::tryImport);
+    buttons->addWidget(cancel);
+    buttons->addWidget(import);
+    column->addLayout(buttons);
+    password_->edit()->setFocus();
+}
+
+// The field lets the password go, whatever way the dialog closed.
+BackupPasswordDialog::~BackupPasswordDialog() {
+    clearSecret(password_->edit());
+}
+
+void BackupPasswordDialog::tryImport() {
+    if (password_->text().isEmpty()) {
+        password_->setError(u"Inserisci la password"_s);
+        return;
+    }
+    accept();
+}
+
+SecretBytes BackupPasswordDialog::takePassword() {
+    return takeSecret(password_->edit());
+}
+
+QCoro::Task<std::optional<SecretBytes>> BackupPasswordDialog::ask(QWidget* parent,
+                                                                  std::optional<QString> problem) {
+    QPointer<BackupPasswordDialog> dialog = new BackupPasswordDialog(problem, parent);
+    QCoro::Task<bool> answering = acceptedOverScrim(dialog);
+    if (!co_await answering)
+        co_return std::nullopt;
+    co_return dialog->takePassword();
+}
+
+} // namespace deduvere

@@ -1,0 +1,49 @@
+#include "ui/dialogs/confirm_dialog.h"
+
+#include "ui/dialogs/dialog_scrim.h"
+#include "ui/kit/buttons.h"
+#include "ui/kit/heading.h"
+
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace deduvere {
+
+namespace {
+
+QDialog* makeDialog(QWidget* parent, const QString& title, const QString& text, const QString& cancelLabel,
+                    const QString& confirmLabel) {
+    auto* dialog = new QDialog(parent);
+    dialog->setObjectName(u"confirm-dialog"_s);
+    dialog->setWindowTitle(title);
+    auto* column = new QVBoxLayout(dialog);
+    column->setContentsMargins(24, 24, 24, 20);
+    column->setSpacing(16);
+    column->addWidget(headingLabel(title, dialog));
+    column->addWidget(new QLabel(text, dialog));
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    auto* cancel = new LabelButton(cancelLabel, ButtonVariant::Text, std::nullopt, dialog);
+    auto* confirm = new LabelButton(confirmLabel, ButtonVariant::Filled, std::nullopt, dialog);
+    QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+    QObject::connect(confirm, &QPushButton::clicked, dialog, &QDialog::accept);
+    buttons->addWidget(cancel);
+    buttons->addWidget(confirm);
+    column->addLayout(buttons);
+    return dialog;
+}
+
+} // namespace
+
+QCoro::Task<bool> askConfirmation(QWidget* parent, QString title, QString text, QString cancelLabel,
+                                  QString confirmLabel) {
+    QDialog* dialog = makeDialog(parent, title, text, cancelLabel, confirmLabel);
+    QCoro::Task<bool> answering = acceptedOverScrim(dialog);
+    co_return co_await answering;
+}
+
+} // namespace deduvere

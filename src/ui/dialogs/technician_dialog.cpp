@@ -1,0 +1,88 @@
+#include "ui/dialogs/technician_dialog.h"
+
+#include "core/errors.h"
+#include "core/platform/async/next_signal.h"
+#include "ui/kit/buttons.h"
+#include "ui/kit/heading.h"
+#include "ui/kit/text_field.h"
+
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace deduvere {
+
+TechnicianDialog::TechnicianDialog(QWidget* parent)
+    : QDialog(parent)
+    , lastName_(new TextField(u"Cognome"_s, this))
+    , firstName_(new TextField(u"Nome"_s, this)) {
+    setObjectName(u"technician-dialog"_s);
+    setWindowTitle(u"Dati del tecnico"_s);
+    setModal(true);
+    setMinimumWidth(360);
+    lastName_->edit()->setObjectName(u"technician-last-name"_s);
+    firstName_->edit()->setObjectName(u"technician-first-name"_s);
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(24, 24, 24, 20);
+    column->setSpacing(0);
+    column->addWidget(headingLabel(u"Dati del tecnico"_s, this));
+    column->addSpacing(16);
+    column->addWidget(lastName_);
+    column->addSpacing(12);
+    column->addWidget(firstName_);
+    column->addSpacing(20);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    auto* save = new LabelButton(u"Salva"_s, ButtonVariant::Filled, std::nullopt, this);
+    save->setDefault(true);
+    connect(save, &QPushButton::clicked, this, &TechnicianDialog::submit);
+    buttons->addWidget(save);
+    column->addLayout(buttons);
+}
+
+QCoro::Task<Technician> TechnicianDialog::ask(QWidget* parent) {
+    QPointer<TechnicianDialog> dialog = new TechnicianDialog(parent);
+    dialog->open();
+    NextSignal finished(dialog.data(), &QDialog::finished);
+    co_await finished;
+    if (!dialog) // its window closed first
+        throw AppError(u"Dati del tecnico non inseriti"_s);
+    const Technician technician = dialog->technician();
+    dialog->deleteLater();
+    co_return technician;
+}
+
+Technician TechnicianDialog::technician() const {
+    Technician technician;
+    technician.firstName = firstName_->text().trimmed();
+    technician.lastName = lastName_->text().trimmed();
+    return technician;
+}
+
+std::optional<QString> TechnicianDialog::required(const QString& text) {
+    if (text.trimmed().isEmpty())
+        return u"Campo obbligatorio"_s;
+    return std::nullopt;
+}
+
+void TechnicianDialog::closeEvent(QCloseEvent* event) {
+    if (result() != QDialog::Accepted)
+        event->ignore();
+}
+
+void TechnicianDialog::submit() {
+    const auto lastNameError = required(lastName_->text());
+    const auto firstNameError = required(firstName_->text());
+    lastName_->setError(lastNameError.value_or(QString()));
+    firstName_->setError(firstNameError.value_or(QString()));
+    if (lastNameError || firstNameError)
+        return;
+    accept();
+}
+
+} // namespace deduvere

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "core/storage/settings/technician.h"
+
+#include <QCoro/QCoroTask>
+#include <QDialog>
+
+#include <optional>
+
+namespace deduvere {
+
+class TextField;
+
+// Asks the coach's surname and name once. Only "Salva" with both names closes it: Escape,
+// the close button of its window and clicks beside it do nothing.
+class TechnicianDialog : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit TechnicianDialog(QWidget* parent = nullptr);
+
+    // Shows the dialog modally and yields the technician entered, names trimmed.
+    static QCoro::Task<Technician> ask(QWidget* parent);
+
+    Technician technician() const;
+    // "Campo obbligatorio" unless the text holds more than white space.
+    static std::optional<QString> required(const QString& text);
+
+    void reject() override {}
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void submit();
+
+    TextField* lastName_;
+    TextField* firstName_;
+};
+
+} // namespace deduvere

@@ -1,0 +1,59 @@
+// The editor's comparison of a sheet with the athlete's previous one.
+
+#include "core/storage/settings/compare_store.h"
+#include "ui/editor/assessment_table.h"
+#include "ui/editor/athlete_form_page.h"
+
+#include <QPointer>
+#include <exception>
+
+namespace deduvere {
+
+namespace {
+
+QCoro::Task<void> storeCompare(bool on) {
+    try {
+        CompareStore store;
+        QCoro::Task<void> saving = store.save(on);
+        co_await saving;
+    } catch (const std::exception&) {
+        // The editor reports no storage error; the switch keeps working for this run.
+    }
+}
+
+} // namespace
+
+QCoro::Task<void> AthleteFormPage::loadComparePreference() {
+    QPointer<AthleteFormPage> self = this;
+    bool on = false;
+    try {
+        CompareStore store;
+        QCoro::Task<bool> loading = store.load();
+        on = co_await loading;
+    } catch (const std::exception&) {
+        co_return; // stays off
+    }
+    if (self && on) {
+        self->compare_ = true;
+        self->showComparison();
+    }
+}
+
+void AthleteFormPage::setCompare(bool on) {
+    if (on == compare_)
+        return;
+    compare_ = on;
+    storeCompare(on);
+    showComparison();
+}
+
+// The previous sheet is looked up again on every refresh: the date or the name may just have
+// changed.
+void AthleteFormPage::showComparison() {
+    auto* table = qobject_cast<AssessmentTable*>(sections_[static_cast<size_t>(selected_)]);
+    if (!table)
+        return;
+    table->setComparison(previousOf_ ? previousOf_(*sheet_) : nullptr, compare_);
+}
+
+} // namespace deduvere

@@ -1,0 +1,41 @@
+// The editor's two report actions, "Salva PDF" and "Stampa".
+
+#include "core/report/pdf_output_service.h"
+#include "ui/editor/athlete_form_page.h"
+#include "ui/kit/transient_message.h"
+
+#include <QPointer>
+
+#include <exception>
+
+using namespace Qt::StringLiterals;
+
+namespace deduvere {
+
+QCoro::Task<void> AthleteFormPage::savePdf() {
+    static const PdfOutputService output;
+    const QString label = u"il salvataggio"_s;
+    co_await runPdfAction(output.savePdf(*sheet_, logoBytes_), label);
+}
+
+QCoro::Task<void> AthleteFormPage::printPdf() {
+    static const PdfOutputService output;
+    const QString label = u"la stampa"_s;
+    co_await runPdfAction(output.printPdf(*sheet_, logoBytes_), label);
+}
+
+QCoro::Task<void> AthleteFormPage::runPdfAction(QCoro::Task<void> action, QString label) {
+    QPointer<AthleteFormPage> self = this;
+    QString failure;
+    try {
+        co_await action;
+        co_return;
+    } catch (const std::exception& error) {
+        failure = QString::fromUtf8(error.what());
+    }
+    // Only while the editor is still shown.
+    if (self && self->isVisible())
+        showTransientMessage(self, u"Errore durante %1 del PDF: %2"_s.arg(label, failure));
+}
+
+} // namespace deduvere

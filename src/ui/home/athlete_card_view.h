@@ -1,0 +1,84 @@
+#pragma once
+
+#include "core/sheet/athlete_sheet.h"
+
+#include <QAbstractScrollArea>
+#include <QAccessible>
+#include <QHash>
+#include <QPixmap>
+
+#include <vector>
+
+namespace deduvere {
+
+class AspectCells;
+
+// The scrolling grid of athlete cards. Cards are painted, not built from widgets, so that a
+// thousand athletes filter and scroll within a frame: only the visible ones are drawn. The
+// keyboard moves a focus ring over the cards (arrows, Home, End), Enter or Space opens the card
+// and Delete asks to delete the athlete; assistive technology sees each card as a list item.
+class AthleteCardView : public QAbstractScrollArea {
+    Q_OBJECT
+
+public:
+    explicit AthleteCardView(QWidget* parent = nullptr);
+
+    void setGroups(std::vector<SheetList> groups);
+    const std::vector<SheetList>& groups() const { return groups_; }
+    // Lets go of the decoded photos of sheets not in sheets or without a photo now.
+    void keepPhotosOf(const SheetList& sheets);
+    qsizetype cachedPhotoCount() const { return photos_.size(); }
+
+    int columns() const;
+    // In viewport coordinates.
+    QRect cardRect(int index) const;
+    QRect deleteButtonRect(int index) const;
+
+    static QString countText(size_t sheetCount);
+    // The count and, when set, the club: "2 schede · Arcieri del Lago".
+    static QString descriptionText(const SheetList& group);
+
+    // The card with the keyboard focus ring, -1 when none.
+    int currentIndex() const { return current_; }
+    void setCurrentIndex(int index);
+    // What a click on the card or on its bin does.
+    void openCard(int index);
+    void deleteCard(int index);
+
+signals:
+    void openRequested(const SheetList& group);
+    void deleteRequested(const SheetList& group);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
+
+private:
+    AspectCells cells() const;
+    int indexAt(const QPoint& point) const;
+    void updateScrollRange();
+    void paintCard(QPainter& painter, int index, const QRect& rect);
+    QPixmap avatarFor(const AthleteSheet& sheet, int size);
+
+    std::vector<SheetList> groups_;
+    void scrollToCard(int index);
+    void notifyAccessibility(QAccessible::Event type, int child = -1);
+
+    int hovered_ = -1;
+    int current_ = -1;
+    bool deleteHovered_ = false;
+    struct CachedPhoto {
+        QByteArray bytes;
+        QPixmap pixmap;
+    };
+    QHash<QString, CachedPhoto> photos_;
+};
+
+} // namespace deduvere

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "core/sheet/athlete_sheet.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <vector>
+
+class QAction;
+class QLineEdit;
+class QStackedWidget;
+
+namespace deduvere {
+
+class AthleteCardView;
+class HomeEmptyState;
+
+// Orders two sheets by surname, then name: trimmed, lower-cased, compared code unit by code unit.
+int compareAthletesBySurname(const AthleteSheet& a, const AthleteSheet& b);
+
+// Sheets grouped by athlete in list order, filtered by a search text and sorted by surname.
+std::vector<SheetList> visibleAthletes(const SheetList& sheets, const QString& query);
+
+struct HomeGridActions {
+    std::function<void()> onNewSheet;
+    std::function<void(const SheetList&)> onOpenAthlete;
+    std::function<void(const SheetList&)> onDeleteSheets;
+    std::function<void()> onImportDatabase;
+    std::function<void()> onExportDatabase;
+    std::function<void()> onExportCsv;
+};
+
+// The home screen's toolbar (search, backup import and export, CSV export, new sheet) over the
+// athlete cards.
+class HomeAthleteGrid : public QWidget {
+    Q_OBJECT
+
+public:
+    HomeAthleteGrid(HomeGridActions actions, QWidget* parent = nullptr);
+
+    // Shows these sheets; the search text is kept.
+    void setSheets(const SheetList& sheets);
+    const QString& query() const { return query_; }
+    AthleteCardView* cardView() const { return cards_; }
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    void refresh();
+    void refreshSearchIcon();
+
+    HomeGridActions actions_;
+    SheetList sheets_;
+    QString query_;
+    QLineEdit* search_;
+    QAction* searchIcon_;
+    QStackedWidget* body_;
+    AthleteCardView* cards_;
+    HomeEmptyState* empty_;
+};
+
+} // namespace deduvere

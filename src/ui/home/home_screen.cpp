@@ -1,0 +1,323 @@
+#include "ui/home/home_screen.h"
+
+#include "core/analysis/sheet_comparison.h"
+#include "core/sheet/sheet_vocabulary.h"
+#include "ui/dialogs/confirm_dialog.h"
+#include "ui/editor/athlete_form_page.h"
+#include "ui/home/athlete_sheet_picker.h"
+#include "ui/home/home_athlete_grid.h"
+#include "ui/kit/busy_indicator.h"
+#include "ui/kit/buttons.h"
+#include "ui/kit/page_stack.h"
+#include "ui/kit/title_bar.h"
+#include "ui/kit/transient_message.h"
+#include "ui/theme/theme_toggle.h"
+#include "ui/trend/athlete_trend_page.h"
+
+#include <QLabel>
+#include <QProgressBar>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+#include <exception>
+
+using namespace Qt::StringLiterals;
+
+namespace deduvere {
+
+namespace {
+
+// An empty sheet dated today and stamped with the technician.
+std::shared_ptr<AthleteSheet> newEmptySheet(Timestamp now, const std::optional<Technician>& technician) {
+    FieldMap fields;
+    fields.insertOrAssign(sheetkeys::dataScheda, isoDateText(now.localDate()));
+    const Technician author = technician.value_or(Technician());
+    return std::make_shared<AthleteSheet>(SheetValues{.id = sheetIdFor(now),
+                                                      .createdAt = now,
+                                                      .updatedAt = now,
+                                                      .fields = std::move(fields),
+                                                      .authorFirstName = author.firstName,
+                                                      .authorLastName = author.lastName});
+}
+
+// A further sheet of base's athlete, stamped with the technician.
+std::shared_ptr<AthleteSheet> newSheetLike(Timestamp now, const AthleteSheet& base,
+                                           const std::optional<Technician>& technician) {
+    const Technician author = technician.value_or(Technician());
+    return std::make_shared<AthleteSheet>(
+        AthleteSheet::newForAthlete(now, base).withAuthor(author.firstName, author.lastName));
+}
+
+} // namespace
+
+HomeScreen::HomeScreen(PageStack& pages, ThemeMode themeMode, std::function<void(ThemeMode)> onThemeModeChanged,
+                       BrandingSettings branding, std::function<void(BrandingSettings)> onBrandingChanged,
+                       QWidget* parent)
+    : QWidget(parent)
+    , pages_(pages)
+    , themeMode_(themeMode)
+    , onThemeModeChanged_(std::move(onThemeModeChanged))
+    , branding_(std::move(branding))
+    , onBrandingChanged_(std::move(onBrandingChanged))
+    , title_(new QLabel(this))
+    , themeToggle_(new ThemeToggle(themeMode, onThemeModeChanged_, this))
+    , body_(new QStackedWidget(this))
+    , errorText_(new QLabel(this))
+    , backupProgress_(new QProgressBar(this)) {
+    setObjectName(u"home-screen"_s);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    auto* bar = new TitleBar(false, this);
+    auto* logo = new QLabel(bar);
+    logo->setPixmap(QPixmap(u":/assets/logo.png"_s).scaled(32, 32, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    logo->setAccessibleName(u"Logo Deduvere"_s);
+    bar->titleRow()->addWidget(logo);
+    bar->titleRow()->addSpacing(10);
+    QFont titleFont = title_->font();
+    titleFont.setPointSizeF(titleFont.pointSizeF() * 1.3);
+    title_->setFont(titleFont);
+    title_->setObjectName(u"home-title"_s);
+    bar->titleRow()->addWidget(title_, 1);
+    bar->addAction(themeToggle_);
+    auto* logoButton = new LabelButton(u"Logo"_s, ButtonVariant::Text, IconKind::Image, bar);
+    connect(logoButton, &QPushButton::clicked, this, [this] { pickLogo(); });
+    bar->addAction(logoButton);
+    auto* organizationButton = new LabelButton(u"Organizzazione"_s, ButtonVariant::Text, IconKind::Business, bar);
+    connect(organizationButton, &QPushButton::clicked, this, [this] { editOrganization(); });
+    bar->addAction(organizationButton);
+    bar->addTrailingGap(8);
+    column->addWidget(bar);
+
+    loadingPage_ = new QWidget(body_);
+    auto* loadingLayout = new QVBoxLayout(loadingPage_);
+    loadingLayout->addWidget(new BusyIndicator(loadingPage_), 0, Qt::AlignCenter);
+    body_->addWidget(loadingPage_);
+
+    grid_ = new HomeAthleteGrid(
+        {
+            .onNewSheet = [this] { newSheet(); },
+            .onOpenAthlete = [this](const SheetList& group) { openAthlete(group); },
+            .onDeleteSheets = [this](const SheetList& sheets) { deleteSheets(sheets); },
+            .onImportDatabase = [this] { importDatabase(); },
+            .onExportDatabase = [this] { exportDatabase(); },
+            .onExportCsv = [this] { exportCsv(); },
+        },
+        body_);
+    body_->addWidget(grid_);
+
+    // Shown when the technician cannot be read or stored, instead of an endless spinner.
+    errorPage_ = new QWidget(body_);
+    auto* errorLayout = new QVBoxLayout(errorPage_);
+    errorLayout->addStretch();
+    errorText_->setObjectName(u"home-error"_s);
+    errorText_->setWordWrap(true);
+    errorText_->setAlignment(Qt::AlignCenter);
+    errorLayout->addWidget(errorText_);
+    auto* retry = new LabelButton(u"Riprova"_s, ButtonVariant::Filled, std::nullopt, errorPage_);
+    connect(retry, &QPushButton::clicked, this, [this] {
+        body_->setCurrentWidget(loadingPage_);
+        initialize();
+    });
+    errorLayout->addWidget(retry, 0, Qt::AlignCenter);
+    errorLayout->addStretch();
+    body_->addWidget(errorPage_);
+    column->addWidget(body_, 1);
+
+    // The share of a backup written or read, shown while one runs.
+    backupProgress_->setObjectName(u"backup-progress"_s);
+    backupProgress_->setAccessibleName(u"Avanzamento del backup"_s);
+    backupProgress_->setRange(0, 100);
+    backupProgress_->setTextVisible(true);
+    backupProgress_->hide();
+    column->addWidget(backupProgress_);
+
+    rebuild();
+    initialize();
+}
+
+void HomeScreen::setThemeMode(ThemeMode mode) {
+    themeMode_ = mode;
+    themeToggle_->setThemeMode(mode);
+}
+
+void HomeScreen::setBranding(const BrandingSettings& branding) {
+    branding_ = branding;
+    title_->setText(branding_.title());
+}
+
+void HomeScreen::rebuild() {
+    title_->setText(branding_.title());
+    themeToggle_->setThemeMode(themeMode_);
+    if (loading_)
+        return;
+    body_->setCurrentWidget(grid_);
+    grid_->setSheets(sheets_);
+    if (picker_)
+        picker_->refresh();
+}
+
+void HomeScreen::showInitializationError(const QString& message) {
+    errorText_->setText(message);
+    body_->setCurrentWidget(errorPage_);
+}
+
+QCoro::Task<void> HomeScreen::load() {
+    QPointer<HomeScreen> self = this;
+    LoadedSheets loaded = co_await repository_.findAll();
+    if (!self)
+        co_return;
+    sheets_ = std::move(loaded.sheets);
+    loading_ = false;
+    rebuild();
+    if (loaded.unreadable > 0)
+        showTransientMessage(this, u"%1 schede non leggibili sono state lasciate nel database"_s.arg(loaded.unreadable));
+}
+
+QCoro::Task<void> HomeScreen::newSheet() {
+    auto sheet = newEmptySheet(Timestamp::now(), technician_);
+    co_await saveAndOpen(std::move(sheet));
+}
+
+QCoro::Task<void> HomeScreen::newSheetFor(std::shared_ptr<AthleteSheet> base) {
+    auto sheet = newSheetLike(Timestamp::now(), *base, technician_);
+    co_await saveAndOpen(std::move(sheet));
+}
+
+QCoro::Task<void> HomeScreen::saveAndOpen(std::shared_ptr<AthleteSheet> sheet) {
+    QPointer<HomeScreen> self = this;
+    sheets_.push_back(sheet);
+    const bool saved = co_await saveSheet(sheet);
+    if (!self)
+        co_return;
+    if (!saved) {
+        // Not in the file, so not in the list either.
+        std::erase(sheets_, sheet);
+        unsaved_.erase(sheet);
+        rebuild();
+        co_return;
+    }
+    co_await openSheet(std::move(sheet));
+}
+
+AthleteSheetPicker* HomeScreen::makePicker(const SheetList& group) {
+    return new AthleteSheetPicker(
+        group, {.onOpenSheet = [this](const std::shared_ptr<AthleteSheet>& sheet) { openSheet(sheet); },
+                .onNewSheet =
+                    [this, base = group.front()] {
+                        pages_.pop();
+                        newSheetFor(base);
+                    },
+                .onDeleteSheet = [this](const std::shared_ptr<AthleteSheet>& sheet) { deleteSheets({sheet}); },
+                .onShowTrend = [this](const SheetList& sheets) { pages_.push(new AthleteTrendPage(sheets)); }});
+}
+
+QCoro::Task<void> HomeScreen::openAthlete(SheetList group) {
+    QPointer<HomeScreen> self = this;
+    AthleteSheetPicker* picker = makePicker(group);
+    picker_ = picker;
+    co_await pages_.push(picker);
+    if (self)
+        rebuild();
+}
+
+QCoro::Task<void> HomeScreen::openSheet(std::shared_ptr<AthleteSheet> sheet) {
+    QPointer<HomeScreen> self = this;
+    auto onSave = [self, sheet] {
+        if (self)
+            self->saveSheet(sheet);
+    };
+    auto previousOf = [self](const AthleteSheet& of) { return self ? previousSheet(self->sheets_, of) : nullptr; };
+    auto* page = new AthleteFormPage(sheet, onSave, branding_, previousOf);
+    editing_.insert(sheet);
+    co_await pages_.push(page);
+    if (!self)
+        co_return;
+    editing_.erase(sheet);
+    co_await saveSheet(sheet);
+}
+
+QCoro::Task<bool> HomeScreen::saveSheet(std::shared_ptr<AthleteSheet> sheet) {
+    QPointer<HomeScreen> self = this;
+    QString failure;
+    try {
+        co_await repository_.save(*sheet);
+    } catch (const std::exception& error) {
+        failure = QString::fromUtf8(error.what());
+    }
+    if (!self)
+        co_return failure.isNull();
+    if (!failure.isNull()) {
+        // Kept in memory and saved again on the next change, on close and when the window closes.
+        unsaved_.insert(sheet);
+        showTransientMessage(this, u"Salvataggio non riuscito: "_s + failure);
+        co_return false;
+    }
+    unsaved_.erase(sheet);
+    rebuild();
+    co_return true;
+}
+
+bool HomeScreen::hasWorkToSave() const { return !editing_.empty() || !unsaved_.empty(); }
+
+QCoro::Task<std::optional<QString>> HomeScreen::saveWorkBeforeClosing() {
+    QPointer<HomeScreen> self = this;
+    std::set<std::shared_ptr<AthleteSheet>> pending = editing_;
+    pending.insert(unsaved_.begin(), unsaved_.end());
+    std::optional<QString> failure;
+    for (const auto& sheet : pending) {
+        try {
+            co_await repository_.save(*sheet);
+            if (self)
+                unsaved_.erase(sheet);
+        } catch (const std::exception& error) {
+            failure = QString::fromUtf8(error.what());
+        }
+    }
+    co_return failure;
+}
+
+QCoro::Task<void> HomeScreen::deleteSheets(SheetList sheets) {
+    QPointer<HomeScreen> self = this;
+    const QString title = sheets.size() == 1 ? u"Eliminare la scheda?"_s : u"Eliminare l’atleta?"_s;
+    const QString text = u"%1 schede verranno eliminate definitivamente."_s.arg(sheets.size());
+    const QString cancel = u"Annulla"_s;
+    const QString confirm = u"Elimina"_s;
+    const bool confirmed = co_await askConfirmation(this, title, text, cancel, confirm);
+    if (!self || !confirmed)
+        co_return;
+    const SheetList before = sheets_;
+    std::erase_if(sheets_, [&](const auto& held) { return std::find(sheets.begin(), sheets.end(), held) != sheets.end(); });
+    rebuild();
+    QString failure;
+    for (const auto& sheet : sheets) {
+        try {
+            co_await repository_.deleteSheet(sheet->id());
+        } catch (const std::exception& error) {
+            failure = QString::fromUtf8(error.what());
+            if (self)
+                restore(sheet, before);
+        }
+        if (!self)
+            co_return;
+    }
+    if (!failure.isNull()) {
+        rebuild();
+        showTransientMessage(this, u"Eliminazione non riuscita: "_s + failure);
+        co_return;
+    }
+    if (pages_.depth() > 1 && sheets.size() == 1)
+        pages_.pop();
+}
+
+void HomeScreen::restore(const std::shared_ptr<AthleteSheet>& sheet, const SheetList& before) {
+    // Back where it stood, before the first sheet that followed it then and is still listed.
+    auto next = std::find(before.begin(), before.end(), sheet);
+    auto at = sheets_.end();
+    for (++next; next != before.end() && at == sheets_.end(); ++next)
+        at = std::find(sheets_.begin(), sheets_.end(), *next);
+    sheets_.insert(at, sheet);
+}
+
+} // namespace deduvere

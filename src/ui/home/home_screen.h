@@ -1,0 +1,110 @@
+#pragma once
+
+#include "core/backup/database_backup_service.h"
+#include "core/sheet/athlete_sheet.h"
+#include "core/storage/athlete_repository.h"
+#include "core/storage/settings/branding_settings.h"
+#include "core/storage/settings/technician.h"
+#include "core/storage/settings/technician_repository.h"
+#include "core/storage/settings/theme_mode.h"
+
+#include <QCoro/QCoroTask>
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+#include <set>
+
+class QLabel;
+class QProgressBar;
+class QStackedWidget;
+
+namespace deduvere {
+
+class AthleteSheetPicker;
+class HomeAthleteGrid;
+class ThemeToggle;
+class PageStack;
+
+// The main window's content: title bar with theme, logo and organization controls, and the
+// athlete grid. Holds the one in-memory list of sheets that every page works on.
+class HomeScreen : public QWidget {
+    Q_OBJECT
+
+public:
+    HomeScreen(PageStack& pages, ThemeMode themeMode, std::function<void(ThemeMode)> onThemeModeChanged,
+               BrandingSettings branding, std::function<void(BrandingSettings)> onBrandingChanged,
+               QWidget* parent = nullptr);
+
+    // The root hands down the theme and branding in force after each change.
+    void setThemeMode(ThemeMode mode);
+    void setBranding(const BrandingSettings& branding);
+
+    const SheetList& sheets() const { return sheets_; }
+    bool isLoading() const { return loading_; }
+
+    // Whether a sheet is open in the editor or its last save failed.
+    bool hasWorkToSave() const;
+    // Saves those sheets once more, as the window closes; the error of a failed save, if any.
+    QCoro::Task<std::optional<QString>> saveWorkBeforeClosing();
+
+private:
+    // home_screen.cpp
+    void rebuild();
+    QCoro::Task<void> load();
+    QCoro::Task<void> newSheet();
+    QCoro::Task<void> newSheetFor(std::shared_ptr<AthleteSheet> base);
+    QCoro::Task<void> saveAndOpen(std::shared_ptr<AthleteSheet> sheet);
+    AthleteSheetPicker* makePicker(const SheetList& group);
+    QCoro::Task<void> openAthlete(SheetList group);
+    QCoro::Task<void> openSheet(std::shared_ptr<AthleteSheet> sheet);
+    QCoro::Task<void> deleteSheets(SheetList sheets);
+    // Stores the sheet; a failure is shown and the sheet kept as unsaved.
+    QCoro::Task<bool> saveSheet(std::shared_ptr<AthleteSheet> sheet);
+    void restore(const std::shared_ptr<AthleteSheet>& sheet, const SheetList& before);
+    void showInitializationError(const QString& message);
+
+    // home_technician_actions.cpp
+    QCoro::Task<void> initialize();
+
+    // home_database_actions.cpp
+    QCoro::Task<void> exportDatabase();
+    QCoro::Task<void> importDatabase();
+    QCoro::Task<bool> runBackupAction(QCoro::Task<bool> action, QString successMessage);
+    ProgressReport showBackupProgress(QString what);
+
+    // home_csv_actions.cpp
+    QCoro::Task<void> exportCsv();
+
+    // home_branding_actions.cpp
+    QCoro::Task<void> editOrganization();
+    QCoro::Task<void> pickLogo();
+
+    PageStack& pages_;
+    ThemeMode themeMode_;
+    std::function<void(ThemeMode)> onThemeModeChanged_;
+    BrandingSettings branding_;
+    std::function<void(BrandingSettings)> onBrandingChanged_;
+
+    AthleteRepository repository_;
+    DatabaseBackupService backupService_;
+    TechnicianRepository technicianRepository_;
+    std::optional<Technician> technician_;
+    SheetList sheets_;
+    bool loading_ = true;
+    std::set<std::shared_ptr<AthleteSheet>> editing_;
+    std::set<std::shared_ptr<AthleteSheet>> unsaved_;
+
+    QLabel* title_;
+    ThemeToggle* themeToggle_;
+    QStackedWidget* body_;
+    QWidget* loadingPage_;
+    HomeAthleteGrid* grid_;
+    QWidget* errorPage_;
+    QLabel* errorText_;
+    QProgressBar* backupProgress_;
+    QPointer<AthleteSheetPicker> picker_;
+};
+
+} // namespace deduvere

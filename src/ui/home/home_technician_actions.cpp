@@ -1,0 +1,41 @@
+// The technician of this installation, settled when the home screen starts.
+
+#include "ui/dialogs/technician_dialog.h"
+#include "ui/home/home_screen.h"
+
+#include <exception>
+
+using namespace Qt::StringLiterals;
+
+namespace deduvere {
+
+QCoro::Task<void> HomeScreen::initialize() {
+    QPointer<HomeScreen> self = this;
+    try {
+        std::optional<Technician> stored = co_await technicianRepository_.read();
+        if (!self)
+            co_return;
+        technician_ = stored;
+        if (!technician_) {
+            Technician entered = co_await TechnicianDialog::ask(this);
+            if (!self)
+                co_return;
+            co_await technicianRepository_.save(entered);
+            if (!self)
+                co_return;
+            technician_ = entered;
+        }
+    } catch (const std::exception& error) {
+        if (self)
+            showInitializationError(u"Impossibile leggere o salvare i dati del tecnico: %1"_s.arg(QString::fromUtf8(error.what())));
+        co_return;
+    }
+    try {
+        co_await load();
+    } catch (const std::exception& error) {
+        if (self)
+            showInitializationError(u"Impossibile caricare le schede: %1"_s.arg(QString::fromUtf8(error.what())));
+    }
+}
+
+} // namespace deduvere

@@ -1,0 +1,89 @@
+#include "ui/theme/theme.h"
+
+#include <QApplication>
+#include <QPalette>
+
+using namespace Qt::StringLiterals;
+
+namespace deduvere {
+
+namespace {
+
+QPalette paletteFor(const ColorScheme& s) {
+    QPalette palette;
+    palette.setColor(QPalette::Window, s.background);
+    palette.setColor(QPalette::WindowText, s.onSurface);
+    palette.setColor(QPalette::Base, s.surfaceContainerLowest);
+    palette.setColor(QPalette::AlternateBase, s.surfaceContainerLow);
+    palette.setColor(QPalette::Text, s.onSurface);
+    palette.setColor(QPalette::PlaceholderText, s.onSurfaceVariant);
+    palette.setColor(QPalette::Button, s.surfaceContainerLow);
+    palette.setColor(QPalette::ButtonText, s.primary);
+    palette.setColor(QPalette::Highlight, s.primary);
+    palette.setColor(QPalette::HighlightedText, s.onPrimary);
+    palette.setColor(QPalette::ToolTipBase, s.onSurface);
+    palette.setColor(QPalette::ToolTipText, s.surface);
+    palette.setColor(QPalette::Link, s.primary);
+    palette.setColor(QPalette::Mid, s.outlineVariant);
+    palette.setColor(QPalette::Dark, s.outline);
+    palette.setColor(QPalette::Light, s.surfaceContainerHighest);
+    palette.setColor(QPalette::Disabled, QPalette::Text, s.onSurfaceVariant);
+    palette.setColor(QPalette::Disabled, QPalette::ButtonText, s.onSurfaceVariant);
+    palette.setColor(QPalette::Disabled, QPalette::WindowText, s.onSurfaceVariant);
+    return palette;
+}
+
+QString styleSheetFor(const ColorScheme& s) {
+    // Dense outlined text fields with corners of radius 4; buttons by their "variant" property,
+    // ringed in the text colour while they have the keyboard focus.
+    return uR"(
+QLineEdit, QPlainTextEdit, QTextEdit, QComboBox {
+    background: %1; color: %2; border: 1px solid %3; border-radius: 4px; padding: 4px 8px;
+}
+QLineEdit:focus, QPlainTextEdit:focus, QTextEdit:focus, QComboBox:focus { border: 2px solid %4; }
+QPushButton { border-radius: 18px; padding: 8px 18px; font-weight: 600; border: none; background: transparent; color: %4; }
+QPushButton:hover { background: %5; }
+QPushButton[variant="filled"] { background: %4; color: %6; }
+QPushButton[variant="filled"]:hover { background: %7; }
+QPushButton[variant="outlined"] { border: 1px solid %3; }
+QToolButton { border: none; border-radius: 18px; padding: 6px; background: transparent; }
+QToolButton:hover { background: %5; }
+QToolButton[variant="tonal"] { background: %8; }
+QPushButton:focus { border: 2px solid %2; border-radius: 18px; padding: 6px 16px; outline: none; }
+QToolButton:focus { border: 2px solid %2; border-radius: 18px; padding: 4px; outline: none; }
+QToolTip { background: %2; color: %9; border: none; padding: 4px 8px; }
+)"_s.arg(s.surfaceContainerLowest.name(), s.onSurface.name(), s.outline.name(), s.primary.name(),
+         s.surfaceContainerHigh.name(), s.onPrimary.name(), s.primary.lighter(115).name(),
+         s.secondaryContainer.name(), s.surface.name());
+}
+
+} // namespace
+
+void applyColorScheme(const ColorScheme& scheme) {
+    setCurrentColorScheme(scheme);
+    QApplication::setPalette(paletteFor(scheme));
+    qApp->setStyleSheet(styleSheetFor(scheme));
+}
+
+ThemeAnimator::ThemeAnimator(QObject* parent)
+    : QObject(parent) {
+    animation_.setDuration(200);
+    animation_.setStartValue(0.0);
+    animation_.setEndValue(1.0);
+    connect(&animation_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+        applyColorScheme(ColorScheme::blend(from_, to_, value.toDouble()));
+    });
+    connect(&animation_, &QVariantAnimation::finished, this, [this] { applyColorScheme(to_); });
+}
+
+void ThemeAnimator::switchTo(ThemeMode mode) {
+    if (mode == mode_ && animation_.state() != QAbstractAnimation::Running)
+        return;
+    mode_ = mode;
+    animation_.stop();
+    from_ = currentColorScheme();
+    to_ = ColorScheme::fromSeed(seedColor, mode);
+    animation_.start();
+}
+
+} // namespace deduvere

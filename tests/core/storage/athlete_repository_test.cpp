@@ -1,0 +1,188 @@
+#include "core/storage/app_database.h"
+#include "core/storage/athlete_repository.h"
+#include "support/await_task.h"
+#include "support/sqlite_file.h"
+
+#include <gtest/gtest.h>
+
+using namespace deduvere;
+using namespace deduvere::test;
+
+namespace {
+
+class AthleteRepositoryTest : public ::testing::Test {
+protected:
+    void SetUp() override { awaitTask(AppDatabase::instance().connection()); }
+
+    static std::shared_ptr<AthleteSheet> fullSheet(const QString& id, qint64 micros) {
+        const Timestamp time = Timestamp::fromMicroseconds(micros);
+        auto sheet = std::make_shared<AthleteSheet>(SheetValues{
+            .id = id,
+            .createdAt = time,
+            .updatedAt = time,
+            // In key order, the order in which the stored rows come back.
+            .fields = {{QStringLiteral("chiaveEstranea"), QStringLiteral("tenuta")},
+                       {QStringLiteral("cognome"), QStringLiteral("Rossi")},
+                       {QStringLiteral("nome"), QStringLiteral("Mario")}},
+            .checks = {{QStringLiteral("divTrad"), true}, {QStringLiteral("livClub"), false}},
+            .photoBytes = QByteArray("\x89PNG\x00\x01", 6),
+            .authorFirstName = QStringLiteral("Anna"),
+            .authorLastName = QStringLiteral("Bianchi"),
+            .isImported = true,
+        });
+        sheet->a(QStringLiteral("sec3_04")) = {5, QStringLiteral("M"), QStringLiteral("rilascio")};
+        return sheet;
+    }
+
+    AthleteRepository repository;
+    SqliteFile file;
+};
+
+TEST_F(AthleteRepositoryTest, EmptyDatabaseGivesNoSheets) { EXPECT_TRUE(awaitTask(repository.findAll()).sheets.empty()); }
+
+TEST_F(AthleteRepositoryTest, SavedSheetReadsBackEqualNewestFirst) {
+    const auto older = fullSheet(QStringLiteral("old"), 1700000000000001);
+    const auto newer = fullSheet(QStringLiteral("new"), 1700000000500000);
+    awaitTask(repository.save(*older));
+    awaitTask(repository.save(*newer));
+
+    const SheetList loaded = awaitTask(repository.findAll()).sheets;
+    ASSERT_EQ(loaded.size(), 2u);
+    EXPECT_EQ(loaded[0]->id(), QStringLiteral("new"));
+    const AthleteSheet& sheet = *loaded[1];
+    EXPECT_EQ(sheet.toJson(), older->toJson());
+    EXPECT_EQ(sheet.fields(), older->fields());
+    EXPECT_EQ(sheet.checks(), older->checks());
+    EXPECT_EQ(sheet.updatedAt(), older->updatedAt());
+    EXPECT_EQ(file.scalar(QStringLiteral("SELECT created_at FROM athlete_sheets WHERE id = 'old'")),
+              older->createdAt().toIsoText());
+}
+
+TEST_F(AthleteRepositoryTest, ChildRowsEqualTheMapsAfterEverySave) {
+    auto sheet = std::make_shared<AthleteSheet>(SheetValues{
+        .id = QStringLiteral("s"), .createdAt = Timestamp::now(), .updatedAt = Timestamp::now(), .fields = {}});
+    awaitTask(repository.save(*sheet));
+    EXPECT_EQ(file.scalar(QStringLiteral("SELECT count(*) FROM athlete_fields")), QStringLiteral("0"));
+    EXPECT_EQ(file.scalar(QStringLiteral("SELECT count(*) FROM athlete_checks")), QStringLiteral("0"));
+    EXPECT_EQ(file.scalar(QStringLiteral("SELECT count(*), sum(score), group_concat(priority || notes, '') FROM assessments")),
+              QStringLiteral("40|0|"));
+    EXPECT_EQ(file.scalar(QStringLiteral("SELECT photo IS NULL FROM athlete_sheets")), QStringLiteral("1"));
+
+    // A key stored earlier but no longer in the map must be gone after the next save.
+    file.exec(QStringLiteral("INSERT INTO athlete_fields VALUES ('s', 'stale', 'x')"));
+    sheet->setField(QStringLiteral("nome"), QStringLiteral("Mario"));
+    sheet->setCheck(QStringLiteral("divTrad"), true);
+    sheet->setCheck(QStringLiteral("divTrad"), false);
+    awaitTask(repository.save(*sheet));
+    EXPECT_EQ(file.rows(QStringLiteral("SELECT field_key, value FROM athlete_fields")), QStringList{QStringLiteral("nome|Mario")});
+    EXPECT_EQ(file.rows(QStringLiteral("SELECT check_key, value FROM athlete_checks")), QStringList{QStringLiteral("divTrad|0")});
+    const SheetList loaded = awaitTask(repository.findAll()).sheets;
+    EXPECT_FALSE(loaded.front()->c(QStringLiteral("divTrad")));
+    EXPECT_TRUE(loaded.front()->checks().contains(QStringLiteral("divTrad")));
+    EXPECT_FALSE(loaded.front()->photoBytes());
+}
+
+TEST_F(AthleteRepositoryTest, SaveWritesTheSheetAsItWasWhenCalled) {
+    const auto sheet = fullSheet(QStringLiteral("s"), 1700000000000000);
+    auto saving = repository.save(*sheet);
+    sheet->setField(QStringLiteral("nome"), QStringLiteral("Cambiato"));
+    awaitTask(std::move(saving));
+    EXPECT_EQ(file.scalar(QStringLiteral("SELECT value FROM athlete_fields WHERE field_key = 'nome'")), QStringLiteral("Mario"));
+}
+
+TEST_F(AthleteRepositoryTest, FindAllOverlappingASaveSeesItWhollyOrNotAtAll) {
+    const auto sheet = fullSheet(QStringLiteral("s"), 1700000000000000);
+    awaitTask(repository.save(*sheet));
+    for (int round = 0; round < 20; ++round) {
+        sheet->setField(QStringLiteral("nome"), QStringLiteral("v%1").arg(round));
+        sheet->setField(QStringLiteral("cognome"), QStringLiteral("v%1").arg(round));
+        auto saving = repository.save(*sheet);
+        auto loading = repository.findAll();
+        awaitTask(std::move(saving));
+        const SheetList loaded = awaitTask(std::move(loading)).sheets;
+        ASSERT_EQ(loaded.size(), 1u);
+        EXPECT_EQ(loaded[0]->f(QStringLiteral("nome")), loaded[0]->f(QStringLiteral("cognome")));
+        EXPECT_EQ(loaded[0]->fields().size(), 3u);
+        EXPECT_EQ(loaded[0]->assessments().size(), 40u);
+    }
+}
+
+TEST_F(AthleteRepositoryTest, RowsOfOtherSoftwareLoadAsWritten) {
+    file.exec(QStringLiteral(R"(
+        INSERT INTO athlete_sheets (id, created_at, updated_at, photo) VALUES ('x', '2024-01-01T10:00:00', '2024-01-01T10:00:00.5', NULL);
+        INSERT INTO athlete_fields VALUES ('x', 'zzz', 'ultimo'), ('x', 'aaa', 'primo');
+        INSERT INTO athlete_checks VALUES ('x', 'nuovo', 1);
+        INSERT INTO assessments VALUES ('x', 'sec9_01', 3, 'X', 'n');
+    )"));
+    const SheetList loaded = awaitTask(repository.findAll()).sheets;
+    ASSERT_EQ(loaded.size(), 1u);
+    const AthleteSheet& sheet = *loaded[0];
+    EXPECT_EQ(sheet.authorName(), QString());
+    EXPECT_FALSE(sheet.isImported());
+    EXPECT_EQ(sheet.f(QStringLiteral("zzz")), QStringLiteral("ultimo"));
+    EXPECT_EQ(sheet.fields().begin()->first, QStringLiteral("aaa")); // as SQLite returns a sheet's rows
+    EXPECT_TRUE(sheet.c(QStringLiteral("nuovo")));
+    EXPECT_EQ(sheet.assessments().size(), 41u);
+    EXPECT_EQ(sheet.updatedAt().toIsoText().right(4), QStringLiteral(".500"));
+
+    // Unknown keys travel back on save.
+    awaitTask(repository.save(sheet));
+    EXPECT_EQ(file.scalar(QStringLiteral("SELECT count(*) FROM athlete_fields WHERE athlete_id = 'x'")), QStringLiteral("2"));
+    EXPECT_EQ(file.scalar(QStringLiteral("SELECT score || priority FROM assessments WHERE assessment_id = 'sec9_01'")),
+              QStringLiteral("3X"));
+}
+
+TEST_F(AthleteRepositoryTest, UnreadableSheetsAreLeftOutAndCounted) {
+    // One stored sheet of each unreadable kind beside three good ones.
+    const struct {
+        const char* id;
+        const char* sql;
+    } cases[] = {
+        {"w", "UPDATE athlete_sheets SET created_at = 'ieri' WHERE id = 'w'"},
+        {"x", "UPDATE athlete_sheets SET updated_at = '2024-02-30T00:00:00.000' WHERE id = 'x'"},
+        {"y", "UPDATE assessments SET score = 'tre' WHERE athlete_id = 'y' AND assessment_id = 'sec2_01'"},
+        {"z", "UPDATE assessments SET score = 2.5 WHERE athlete_id = 'z' AND assessment_id = 'sec4_16'"},
+    };
+    qint64 micros = 1700000000000000;
+    for (const char* id : {"a", "b", "c", "w", "x", "y", "z"})
+        awaitTask(repository.save(*fullSheet(QString::fromLatin1(id), micros++)));
+    for (const auto& c : cases)
+        file.exec(QString::fromLatin1(c.sql));
+
+    const LoadedSheets loaded = awaitTask(repository.findAll());
+    QStringList ids;
+    for (const auto& sheet : loaded.sheets)
+        ids << sheet->id();
+    EXPECT_EQ(ids, (QStringList{"c", "b", "a"}));
+    EXPECT_EQ(loaded.unreadable, 4);
+    EXPECT_EQ(loaded.sheets.front()->toJson(), fullSheet(QStringLiteral("c"), 1700000000000002)->toJson());
+    EXPECT_EQ(file.scalar(QStringLiteral("SELECT count(*) FROM athlete_sheets")), QStringLiteral("7"));
+}
+
+TEST_F(AthleteRepositoryTest, DeleteRemovesTheSheetFromAllFourTables) {
+    awaitTask(repository.save(*fullSheet(QStringLiteral("a"), 1700000000000000)));
+    awaitTask(repository.save(*fullSheet(QStringLiteral("b"), 1700000000000001)));
+    awaitTask(repository.deleteSheet(QStringLiteral("a")));
+    awaitTask(repository.deleteSheet(QStringLiteral("never-stored")));
+    for (const char* table : {"athlete_fields", "athlete_checks", "assessments"})
+        EXPECT_EQ(file.scalar(QStringLiteral("SELECT group_concat(DISTINCT athlete_id) FROM %1").arg(QString::fromLatin1(table))),
+                  QStringLiteral("b"));
+    const SheetList loaded = awaitTask(repository.findAll()).sheets;
+    ASSERT_EQ(loaded.size(), 1u);
+    EXPECT_EQ(loaded[0]->id(), QStringLiteral("b"));
+}
+
+TEST_F(AthleteRepositoryTest, FailedSaveLeavesTheStoredSheetAsItWas) {
+    const auto sheet = fullSheet(QStringLiteral("a"), 1700000000000000);
+    awaitTask(repository.save(*sheet));
+    // A trigger stands in for a failure in the middle of the transaction.
+    file.exec(QStringLiteral("CREATE TRIGGER fail BEFORE INSERT ON assessments WHEN NEW.score = 1 "
+                             "BEGIN SELECT RAISE(ABORT, 'disco pieno'); END"));
+    sheet->setField(QStringLiteral("nome"), QStringLiteral("Luigi"));
+    sheet->a(QStringLiteral("sec2_05")).score = 1;
+    EXPECT_EQ(errorOf(repository.save(*sheet)), QStringLiteral("disco pieno"));
+    EXPECT_EQ(file.scalar(QStringLiteral("SELECT value FROM athlete_fields WHERE field_key = 'nome'")), QStringLiteral("Mario"));
+    EXPECT_EQ(file.scalar(QStringLiteral("SELECT count(*) FROM assessments")), QStringLiteral("40"));
+}
+
+} // namespace

@@ -1,0 +1,205 @@
+#include "core/errors.h"
+#include "core/storage/database.h"
+#include "core/storage/disk_writeback.h"
+#include "support/await_task.h"
+
+#include <QDir>
+
+#include <functional>
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+using namespace deduvere;
+using namespace deduvere::test;
+
+namespace {
+
+class DatabaseTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        awaitTask(database.open({.version = 1, .onCreate = [](SqlSession& session, int) {
+                                     session.execute(QStringLiteral("CREATE TABLE t (k TEXT PRIMARY KEY, v)"));
+                                 }}));
+    }
+
+    QStringList keysAndValues() {
+        QStringList result;
+        for (const SqlRow& row : awaitTask(database.query(QStringLiteral("t"), {.orderBy = QStringLiteral("k")})))
+            result << row.value(QStringLiteral("k")).toString() + QLatin1Char('=') + row.value(QStringLiteral("v")).toString();
+        return result;
+    }
+
+    Database database{QDir::current().absoluteFilePath(QStringLiteral("layer/test.sqlite"))};
+};
+
+TEST_F(DatabaseTest, ValuesComeBackOfTheKindTheyWentIn) {
+    const QByteArray bytes("\x00\x01\xff", 3);
+    const QVariant values[] = {QVariant(QStringLiteral("testo è")), QVariant::fromValue<qint64>(1LL << 40),
+                               QVariant(bytes), QVariant()};
+    int n = 0;
+    for (const QVariant& value : values)
+        awaitTask(database.insert(QStringLiteral("t"), {{QStringLiteral("k"), QString::number(n++)}, {QStringLiteral("v"), value}}));
+
+    const SqlRows rows = awaitTask(database.rawQuery(QStringLiteral("SELECT v FROM t ORDER BY k")));
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(rows[0].value(QStringLiteral("v")).typeId(), QMetaType::QString);
+    EXPECT_EQ(rows[0].value(QStringLiteral("v")).toString(), QStringLiteral("testo è"));
+    EXPECT_EQ(rows[1].value(QStringLiteral("v")).typeId(), QMetaType::LongLong);
+    EXPECT_EQ(rows[1].value(QStringLiteral("v")).toLongLong(), 1LL << 40);
+    EXPECT_EQ(rows[2].value(QStringLiteral("v")).typeId(), QMetaType::QByteArray);
+    EXPECT_EQ(rows[2].value(QStringLiteral("v")).toByteArray(), bytes);
+    EXPECT_TRUE(rows[3].value(QStringLiteral("v")).isNull());
+    EXPECT_EQ(rows[0].columns(), QStringList{QStringLiteral("v")});
+}
+
+TEST_F(DatabaseTest, ReplaceAlgorithmReplacesAndPlainInsertFailsWithSqliteMessage) {
+    awaitTask(database.insert(QStringLiteral("t"), {{QStringLiteral("k"), QStringLiteral("a")}, {QStringLiteral("v"), 1}}));
+    awaitTask(database.insert(QStringLiteral("t"), {{QStringLiteral("k"), QStringLiteral("a")}, {QStringLiteral("v"), 2}},
+                              ConflictAlgorithm::Replace));
+    EXPECT_EQ(keysAndValues(), QStringList{QStringLiteral("a=2")});
+
+    EXPECT_EQ(errorOf(database.insert(QStringLiteral("t"),
+                                      {{QStringLiteral("k"), QStringLiteral("a")}, {QStringLiteral("v"), 3}})),
+              QStringLiteral("UNIQUE constraint failed: t.k"));
+    EXPECT_EQ(keysAndValues(), QStringList{QStringLiteral("a=2")});
+}
+
+// Inserts of one shape reuse their statement; each change of table, columns or their order must
+// still reach its own.
+TEST_F(DatabaseTest, InsertsWhoseShapeChangesFromOneRowToTheNextLandWhereTheyShould) {
+    const QString k = QStringLiteral("k");
+    const QString v = QStringLiteral("v");
+    const QString t = QStringLiteral("t");
+    const QString u = QStringLiteral("u");
+    awaitTask(database.transaction([&](SqlSession& session) {
+        session.execute(QStringLiteral("CREATE TABLE u (k TEXT, v)"));
+        session.insert(t, {{k, QStringLiteral("a")}, {v, 1}});
+        session.insert(t, {{v, 2}, {k, QStringLiteral("b")}});
+        session.insert(t, {{k, QStringLiteral("c")}});
+        session.insert(u, {{k, QStringLiteral("d")}});
+        session.insert(u, {{k, QStringLiteral("e")}, {v, 5}});
+        session.insert(t, {{k, QStringLiteral("f")}, {v, 6}});
+    }));
+    EXPECT_EQ(keysAndValues(),
+              (QStringList{QStringLiteral("a=1"), QStringLiteral("b=2"), QStringLiteral("c="), QStringLiteral("f=6")}));
+    QStringList inU;
+    for (const SqlRow& row : awaitTask(database.query(u, {.orderBy = k})))
+        inU << row.value(k).toString() + QLatin1Char('=') + row.value(v).toString();
+    EXPECT_EQ(inU, (QStringList{QStringLiteral("d="), QStringLiteral("e=5")}));
+}
+
+TEST_F(DatabaseTest, TransactionRollsBackWhenItsThirdStatementFails) {
+    awaitTask(database.insert(QStringLiteral("t"), {{QStringLiteral("k"), QStringLiteral("z")}, {QStringLiteral("v"), 0}}));
+    const QString error = errorOf(database.transaction([](SqlSession& session) {
+        session.insert(QStringLiteral("t"), {{QStringLiteral("k"), QStringLiteral("a")}, {QStringLiteral("v"), 1}});
+        session.update(QStringLiteral("t"), {{QStringLiteral("v"), 9}}, QStringLiteral("k = ?"), {QStringLiteral("z")});
+        session.insert(QStringLiteral("t"), {{QStringLiteral("k"), QStringLiteral("a")}, {QStringLiteral("v"), 2}});
+    }));
+    EXPECT_EQ(error, QStringLiteral("UNIQUE constraint failed: t.k"));
+    EXPECT_EQ(keysAndValues(), QStringList{QStringLiteral("z=0")});
+
+    // The connection stays usable, and a transaction whose action throws rolls back as well.
+    EXPECT_EQ(errorOf(database.transaction([](SqlSession& session) {
+                  session.deleteRows(QStringLiteral("t"));
+                  throw FormatError(QStringLiteral("Dati non validi"));
+              })),
+              QStringLiteral("Dati non validi"));
+    EXPECT_EQ(keysAndValues(), QStringList{QStringLiteral("z=0")});
+}
+
+TEST_F(DatabaseTest, OperationsRunInTheOrderIssued) {
+    // Issued without waiting in between: each must see the one before it.
+    auto first = database.insert(QStringLiteral("t"), {{QStringLiteral("k"), QStringLiteral("a")}, {QStringLiteral("v"), 1}});
+    auto second = database.update(QStringLiteral("t"), {{QStringLiteral("v"), 2}}, QStringLiteral("k = ?"), {QStringLiteral("a")});
+    auto third = database.transaction([](SqlSession& session) {
+        return session.rawQuery(QStringLiteral("SELECT v FROM t")).front().value(QStringLiteral("v")).toInt();
+    });
+    auto fourth = database.deleteRows(QStringLiteral("t"), QStringLiteral("v = ?"), {2});
+    awaitTask(std::move(first));
+    EXPECT_EQ(awaitTask(std::move(second)), 1);
+    EXPECT_EQ(awaitTask(std::move(third)), 2);
+    EXPECT_EQ(awaitTask(std::move(fourth)), 1);
+}
+
+TEST_F(DatabaseTest, QuotesIdentifiersAndBindsValues) {
+    const QString hostile = QStringLiteral("x'); DROP TABLE t; --");
+    awaitTask(database.insert(QStringLiteral("t"), {{QStringLiteral("k"), hostile}, {QStringLiteral("v"), hostile}}));
+    EXPECT_EQ(keysAndValues(), QStringList{hostile + QLatin1Char('=') + hostile});
+    EXPECT_EQ(errorOf(database.insert(QStringLiteral("t"), {{QStringLiteral("k\" TEXT); DROP TABLE t; --"), 1}})),
+              QStringLiteral("table t has no column named k\" TEXT); DROP TABLE t; --"));
+    EXPECT_EQ(quotedIdentifier(QStringLiteral("a\"b")), QStringLiteral("\"a\"\"b\""));
+}
+
+// Statements run from a row callback must leave the cursor that calls it intact.
+TEST_F(DatabaseTest, StatementsRunWhileReadingRowsLeaveTheReadingCursorIntact) {
+    const QString read = QStringLiteral("SELECT k FROM t ORDER BY k");
+    struct Case {
+        const char* name;
+        std::function<void(SqlSession&, int row)> duringRow;
+    };
+    const Case cases[] = {
+        {"more distinct statements than the session keeps prepared",
+         [](SqlSession& session, int row) {
+             for (int i = 0; i < 70; ++i)
+                 session.execute(QStringLiteral("SELECT %1 + %2").arg(row).arg(i));
+         }},
+        {"the reading statement itself",
+         [&](SqlSession& session, int) { EXPECT_EQ(session.rawQuery(read).size(), 3u); }},
+    };
+    for (const char* key : {"a", "b", "c"})
+        awaitTask(database.insert(QStringLiteral("t"), {{QStringLiteral("k"), QString::fromLatin1(key)}}));
+    for (const Case& c : cases) {
+        QStringList seen;
+        const QString error = errorOf(database.run([&](SqlSession& session) {
+            session.forEachRow(read, {}, [&](const SqlCursor& row) {
+                seen << row.text(0);
+                if (seen.size() > 3)
+                    throw StorageError(QStringLiteral("rows read again"));
+                c.duringRow(session, static_cast<int>(seen.size()));
+            });
+        }));
+        EXPECT_EQ(error, QString()) << c.name;
+        EXPECT_EQ(seen, (QStringList{"a", "b", "c"})) << c.name;
+    }
+}
+
+TEST_F(DatabaseTest, WritebackFindsSQLitesOwnDescriptorOfTheFile) {
+    awaitTask(database.insert(QStringLiteral("t"), {{QStringLiteral("k"), QStringLiteral("a")},
+                                                   {QStringLiteral("v"), QByteArray(200000, 'x')}}));
+    // Writes go on while the flushes it starts run on their own thread.
+    const int descriptor = awaitTask(database.transaction([](SqlSession& session) {
+        DiskWriteback writeback(session);
+        for (int i = 0; i < 20; ++i) {
+            session.insert(QStringLiteral("t"),
+                           {{QStringLiteral("k"), QString::number(i)}, {QStringLiteral("v"), QByteArray(200000, 'y')}});
+            writeback.start();
+        }
+        return writeback.descriptor();
+    }));
+    struct stat open {};
+    struct stat file {};
+    ASSERT_EQ(fstat(descriptor, &open), 0);
+    ASSERT_EQ(stat(database.path().toUtf8().constData(), &file), 0);
+    EXPECT_EQ(open.st_dev, file.st_dev);
+    EXPECT_EQ(open.st_ino, file.st_ino);
+    // Still SQLite's: the connection goes on working.
+    EXPECT_EQ(keysAndValues().size(), 21);
+}
+
+// A failed flush is told once per open file: the commit's own would not hear of it, so the
+// transaction must end on it instead of committing over pages that never reached the disk.
+TEST_F(DatabaseTest, AFailedFlushRollsTheTransactionBack) {
+    const auto failingFlush = [](int) { return EIO; };
+    const QString error = errorOf(database.transaction([&](SqlSession& session) {
+        DiskWriteback writeback(session, failingFlush);
+        session.insert(QStringLiteral("t"), {{QStringLiteral("k"), QStringLiteral("a")},
+                                             {QStringLiteral("v"), QByteArray(200000, 'z')}});
+        writeback.start();
+        writeback.finish();
+    }));
+    EXPECT_EQ(error, QStringLiteral("errore di lettura o scrittura sul disco"));
+    EXPECT_TRUE(keysAndValues().isEmpty());
+}
+
+} // namespace

@@ -1,0 +1,266 @@
+#include "support/qt_printers.h"
+#include "ui/home/athlete_card_view.h"
+#include "ui/home/athlete_sheet_picker.h"
+#include "ui/home/home_athlete_grid.h"
+#include "ui/home/home_empty_state.h"
+#include "ui/kit/aspect_grid.h"
+#include "ui/kit/card.h"
+#include "ui/theme/color_scheme.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QStackedWidget>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace deduvere;
+
+namespace {
+
+std::shared_ptr<AthleteSheet> sheet(const QString& id, FieldMap fields, qint64 createdMicros = 1700000000000000,
+                                    bool imported = false, const QString& authorLast = {}) {
+    const Timestamp created = Timestamp::fromMicroseconds(createdMicros);
+    return std::make_shared<AthleteSheet>(SheetValues{.id = id, .createdAt = created, .updatedAt = created,
+                                                      .fields = std::move(fields), .authorLastName = authorLast,
+                                                      .isImported = imported});
+}
+
+FieldMap person(const QString& surname, const QString& name) {
+    return {{QStringLiteral("cognome"), surname}, {QStringLiteral("nome"), name}};
+}
+
+// Each group as "displayName xN".
+QStringList describe(const std::vector<SheetList>& groups) {
+    QStringList result;
+    for (const SheetList& group : groups)
+        result << QStringLiteral("%1 x%2").arg(group.front()->displayName()).arg(group.size());
+    return result;
+}
+
+TEST(AthleteGridTest, GroupsSearchesAndSorts) {
+    const SheetList sheets{
+        sheet("1", person("Rossi", "Mario")),
+        sheet("2", person("Zanetti", "Anna")),
+        sheet("3", person(" rossi ", "MARIO")),
+        sheet("4", person("Éboli", "Carlo")),
+        sheet("5", {{QStringLiteral("idAtleta"), QStringLiteral("T1")}}),
+        sheet("6", {{QStringLiteral("idAtleta"), QStringLiteral("t1 ")}}),
+        sheet("7", {}),
+        sheet("8", {}),
+        sheet("9", person("Abate", "Luca")),
+    };
+    const struct {
+        const char* query;
+        QStringList expected;
+    } cases[] = {
+        {"", {"Nuovo atleta x2", "Nuovo atleta x1", "Nuovo atleta x1", "Abate Luca x1", "Rossi Mario x2",
+              "Zanetti Anna x1", "Éboli Carlo x1"}},
+        {"   ", {"Nuovo atleta x2", "Nuovo atleta x1", "Nuovo atleta x1", "Abate Luca x1", "Rossi Mario x2",
+                 "Zanetti Anna x1", "Éboli Carlo x1"}},
+        {"ross", {"Rossi Mario x2"}},
+        {" ROSSI M ", {"Rossi Mario x2"}},
+        {"mario rossi", {}},
+        {"nuovo", {"Nuovo atleta x2", "Nuovo atleta x1", "Nuovo atleta x1"}},
+        {"éb", {"Éboli Carlo x1"}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(describe(visibleAthletes(sheets, QString::fromUtf8(c.query))), c.expected) << c.query;
+}
+
+TEST(AthleteGridTest, CompareBySurnameThenNameInCodeUnitOrder) {
+    const auto abate = sheet("a", person("Abate", "Luca"));
+    const auto eboli = sheet("e", person("Éboli", "Carlo"));
+    const auto zanetti = sheet("z", person("zanetti", "Anna"));
+    const auto rossiA = sheet("r1", person("Rossi", "Anna"));
+    const auto rossiM = sheet("r2", person(" ROSSI", "mario"));
+    const auto nobody = sheet("n", {});
+    EXPECT_LT(compareAthletesBySurname(*abate, *zanetti), 0);
+    EXPECT_GT(compareAthletesBySurname(*eboli, *zanetti), 0);
+    EXPECT_LT(compareAthletesBySurname(*rossiA, *rossiM), 0);
+    EXPECT_LT(compareAthletesBySurname(*nobody, *abate), 0);
+    EXPECT_EQ(compareAthletesBySurname(*rossiM, *sheet("x", person("rossi ", "MARIO"))), 0);
+}
+
+TEST(AthleteGridTest, ColumnCountsFollowTheWidth) {
+    const struct {
+        int available;
+        int columns;
+    } cases[] = {{229, 1}, {230, 1}, {460, 2}, {700, 3}, {2000, 6}, {100, 1}};
+    for (const auto& c : cases)
+        EXPECT_EQ(gridColumnsFor(c.available, 230), c.columns) << c.available;
+    EXPECT_EQ(gridColumnsFor(419, 210), 1);
+    EXPECT_EQ(gridColumnsFor(420, 210), 2);
+
+    // The card view gives its width less the two 20-pixel margins to the rule.
+    AthleteCardView view;
+    view.show();
+    for (const auto& c : {std::pair{229, 1}, std::pair{460, 2}, std::pair{2000, 6}}) {
+        view.resize(c.first + 40, 600);
+        EXPECT_EQ(view.columns(), c.second) << c.first;
+    }
+}
+
+TEST(AthleteGridTest, CardsAreLaidOutWithTheGridGeometry) {
+    AthleteCardView view;
+    view.resize(540, 800);
+    view.show(); // 500 available: two columns of (500 - 12) / 2 = 244
+    view.setGroups({{sheet("1", person("A", "B"))}, {sheet("2", person("C", "D"))}, {sheet("3", person("E", "F"))}});
+    EXPECT_EQ(view.cardRect(0), QRect(20, 8, 244, qRound(244 / 1.35)));
+    EXPECT_EQ(view.cardRect(1).left(), 20 + 244 + 12);
+    EXPECT_EQ(view.cardRect(2).top(), 8 + qRound(244 / 1.35 + 12));
+    EXPECT_EQ(AthleteCardView::countText(1), QStringLiteral("1 scheda"));
+    EXPECT_EQ(AthleteCardView::countText(3), QStringLiteral("3 schede"));
+}
+
+TEST(AthleteGridTest, AspectCellsPlaceMeasureAndFindCells) {
+    // 432 wide by 210: two columns of (432 - 12) / 2 = 210 by 210 / 1.5 = 140, 12 apart.
+    const AspectCells cells(432, 210, 1.5, 12);
+    EXPECT_EQ(cells.columns(), 2);
+    EXPECT_EQ(cells.cell(), QSizeF(210, 140));
+    EXPECT_EQ(cells.origin(1), QPointF(222, 0));
+    EXPECT_EQ(cells.origin(2), QPointF(0, 152));
+    const struct {
+        qsizetype count;
+        double top;
+        double bottom;
+    } bottoms[] = {{0, 0, 0}, {1, 0, 140}, {2, 0, 140}, {3, 0, 292}, {5, 0, 444}, {0, 8, 8}, {3, 8, 300}};
+    for (const auto& b : bottoms)
+        EXPECT_EQ(cells.bottom(b.count, b.top), b.bottom) << b.count << " from " << b.top;
+    const struct {
+        QPointF point;
+        int index;
+    } points[] = {{{0, 0}, 0},    {{210, 140}, 0}, {{215, 10}, -1}, {{222, 10}, 1}, {{10, 145}, -1},
+                  {{10, 152}, 2}, {{-1, 10}, -1},  {{10, -1}, -1},  {{440, 10}, -1}};
+    for (const auto& p : points)
+        EXPECT_EQ(cells.indexAt(p.point), p.index) << p.point.x() << "," << p.point.y();
+
+    // The picker's grid places its cells by the same geometry and is as tall as their rows.
+    AspectGrid grid(210, 1.5, 12);
+    std::vector<QWidget*> added;
+    for (int i = 0; i < 3; ++i) {
+        added.push_back(new QWidget);
+        grid.addCell(added.back());
+    }
+    grid.resize(432, grid.heightForWidth(432));
+    grid.show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(grid.height(), 292);
+    EXPECT_EQ(added[1]->geometry(), QRect(222, 0, 210, 140));
+    EXPECT_EQ(added[2]->geometry(), QRect(0, 152, 210, 140));
+}
+
+TEST(AthleteGridTest, ClicksOpenTheGroupOrAskToDeleteIt) {
+    std::vector<SheetList> opened;
+    std::vector<SheetList> deleted;
+    HomeAthleteGrid grid({.onNewSheet = [] {},
+                          .onOpenAthlete = [&](const SheetList& group) { opened.push_back(group); },
+                          .onDeleteSheets = [&](const SheetList& group) { deleted.push_back(group); },
+                          .onImportDatabase = [] {},
+                          .onExportDatabase = [] {}});
+    grid.resize(800, 600);
+    grid.show();
+    grid.setSheets({sheet("1", person("Rossi", "Mario")), sheet("2", person("Rossi", "Mario"))});
+    AthleteCardView* view = grid.cardView();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->cardRect(0).center() + QPoint(0, 20));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->deleteButtonRect(0).center());
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0].size(), 2u);
+    ASSERT_EQ(deleted.size(), 1u);
+    EXPECT_EQ(deleted[0].size(), 2u);
+}
+
+TEST(AthleteGridTest, EmptyStateTellsWhetherASearchFoundNothing) {
+    HomeAthleteGrid grid({[] {}, [](const SheetList&) {}, [](const SheetList&) {}, [] {}, [] {}});
+    auto* empty = grid.findChild<HomeEmptyState*>();
+    auto* body = grid.findChild<QStackedWidget*>();
+    auto* search = grid.findChild<QLineEdit*>(QStringLiteral("athlete-search"));
+    grid.setSheets({});
+    EXPECT_EQ(body->currentWidget(), empty);
+    EXPECT_EQ(empty->text(), QStringLiteral("Nessuna scheda atleta"));
+    search->setText(QStringLiteral("   "));
+    EXPECT_EQ(empty->text(), QStringLiteral("Nessuna scheda atleta"));
+
+    grid.setSheets({sheet("1", person("Rossi", "Mario"))});
+    EXPECT_EQ(body->currentWidget(), grid.cardView());
+    search->setText(QStringLiteral("bianchi"));
+    EXPECT_EQ(body->currentWidget(), empty);
+    EXPECT_EQ(empty->text(), QStringLiteral("Nessun atleta trovato"));
+    // The search text survives new sheets (as after an import).
+    grid.setSheets({sheet("1", person("Rossi", "Mario")), sheet("2", person("Bianchi", "Anna"))});
+    EXPECT_EQ(grid.cardView()->groups().size(), 1u);
+}
+
+TEST(AthleteGridTest, PhotosOfSheetsThatAreGoneOrPhotolessAreLetGo) {
+    HomeAthleteGrid grid({[] {}, [](const SheetList&) {}, [](const SheetList&) {}, [] {}, [] {}});
+    grid.resize(800, 600);
+    grid.show();
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    QImage(4, 4, QImage::Format_RGB32).save(&buffer, "PNG");
+    const auto rossi = sheet("1", person("Rossi", "Mario"));
+    const auto bianchi = sheet("2", person("Bianchi", "Anna"));
+    rossi->setPhotoBytes(png);
+    bianchi->setPhotoBytes(png);
+    AthleteCardView* view = grid.cardView();
+    auto* search = grid.findChild<QLineEdit*>(QStringLiteral("athlete-search"));
+
+    grid.setSheets({rossi, bianchi});
+    view->viewport()->grab();
+    EXPECT_EQ(view->cachedPhotoCount(), 2);
+    // A search hides a card but keeps the photo of a sheet still listed.
+    search->setText(QStringLiteral("rossi"));
+    view->viewport()->grab();
+    EXPECT_EQ(view->cachedPhotoCount(), 2);
+    search->clear();
+    grid.setSheets({rossi});
+    EXPECT_EQ(view->cachedPhotoCount(), 1);
+    rossi->setPhotoBytes(std::nullopt);
+    grid.setSheets({rossi});
+    EXPECT_EQ(view->cachedPhotoCount(), 0);
+}
+
+TEST(SheetPickerTest, YearsNewestFirstAndSheetsLatestFirst) {
+    const qint64 in2025 = QDateTime(QDate(2025, 6, 1), QTime(9, 0)).toMSecsSinceEpoch() * 1000;
+    const SheetList sheets{sheet("a", {{QStringLiteral("dataScheda"), QStringLiteral("2024-11-20")}}),
+                           sheet("b", {{QStringLiteral("dataScheda"), QStringLiteral("")}}, in2025),
+                           sheet("c", {{QStringLiteral("dataScheda"), QStringLiteral("2025-02-01")}})};
+    const auto years = sheetsByYear(sheets);
+    ASSERT_EQ(years.size(), 2u);
+    EXPECT_EQ(years.begin()->first, 2025);
+    EXPECT_EQ(years.begin()->second[0]->id(), QStringLiteral("b"));
+    EXPECT_EQ(years.begin()->second[1]->id(), QStringLiteral("c"));
+    EXPECT_EQ(std::next(years.begin())->first, 2024);
+    // The list the picker was given keeps its order.
+    EXPECT_EQ(sheets.front()->id(), QStringLiteral("a"));
+
+    AthleteSheetPicker picker(sheets, {[](const auto&) {}, [] {}, [](const auto&) {}});
+    picker.resize(900, 700);
+    EXPECT_NE(picker.findChild<AspectGrid*>(QStringLiteral("sheet-grid-2025")), nullptr);
+    EXPECT_NE(picker.findChild<AspectGrid*>(QStringLiteral("sheet-grid-2024")), nullptr);
+}
+
+TEST(SheetPickerTest, ImportedSheetsAreTintedAndNameTheirAuthor) {
+    const SheetList sheets{
+        sheet("own", {{QStringLiteral("dataScheda"), QStringLiteral("2025-03-05")}, {QStringLiteral("stagione"), QStringLiteral("2025")}},
+              1700000000000000, false, QStringLiteral("Ferri")),
+        sheet("imported", {{QStringLiteral("dataScheda"), QStringLiteral("2025-03-04")}}, 1700000000000000, true,
+              QStringLiteral("Verdi")),
+        sheet("anonymous", {{QStringLiteral("dataScheda"), QStringLiteral("2025-03-03")}}, 1700000000000000, true)};
+    AthleteSheetPicker picker(sheets, {[](const auto&) {}, [] {}, [](const auto&) {}});
+    auto texts = [&](const char* id) {
+        QStringList result;
+        for (QLabel* label : picker.findChild<Card*>(QStringLiteral("sheet-card-%1").arg(QString::fromLatin1(id)))->findChildren<QLabel*>())
+            if (!label->text().isEmpty())
+                result << label->text();
+        return result;
+    };
+    EXPECT_EQ(texts("own"), (QStringList{"05/03/2025", "Stagione 2025"}));
+    EXPECT_EQ(texts("imported"), (QStringList{"04/03/2025", "Autore: Verdi"}));
+    EXPECT_EQ(texts("anonymous"), (QStringList{"03/03/2025"}));
+}
+
+} // namespace
