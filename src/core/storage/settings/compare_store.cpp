@@ -1,21 +1,15 @@
 #include "core/storage/settings/compare_store.h"
 
+#include "core/storage/settings/settings_keys.h"
+
 using namespace Qt::StringLiterals;
 
 namespace deduvere {
 
-namespace {
-const QString compareKey = u"compare_previous"_s;
-} // namespace
+const QString& CompareText::key() { return settingsKeys::comparePrevious; }
 
-QCoro::Task<bool> CompareStore::load() {
-    const auto stored = co_await settings_.read(compareKey);
-    co_return stored == u"1"_s;
-}
+bool CompareText::fromText(const std::optional<QString>& stored) { return stored == u"1"_s; }
 
-QCoro::Task<void> CompareStore::save(bool on) {
-    const QString text = on ? u"1"_s : u"0"_s;
-    co_await settings_.write(compareKey, text);
-}
+QString CompareText::toText(bool on) { return on ? u"1"_s : u"0"_s; }
 
 } // namespace deduvere

@@ -1,20 +1,18 @@
 #pragma once
 
-#include "core/storage/settings/settings_repository.h"
-
-#include <QCoro/QCoroTask>
+#include "core/storage/settings/typed_setting.h"
 
 namespace deduvere {
 
-// Whether the editor compares a sheet with the athlete's previous one; kept in the settings as
-// "1" or "0", off unless stored as "1".
-class CompareStore {
-public:
-    QCoro::Task<bool> load();
-    QCoro::Task<void> save(bool on);
-
-private:
-    SettingsRepository settings_;
+// Kept as "1" or "0"; off unless stored as "1".
+struct CompareText {
+    using Value = bool;
+    static const QString& key();
+    static bool fromText(const std::optional<QString>& stored);
+    static QString toText(bool on);
 };
+
+// Whether the editor compares a sheet with the athlete's previous one.
+class CompareStore : public TypedSetting<CompareText> {};
 
 } // namespace deduvere

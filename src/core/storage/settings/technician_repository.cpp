@@ -1,15 +1,13 @@
 #include "core/storage/settings/technician_repository.h"
 
 #include "core/storage/app_database.h"
+#include "core/storage/settings/settings_keys.h"
 
 using namespace Qt::StringLiterals;
 
 namespace deduvere {
 
 namespace {
-const QString firstNameKey = u"technician_first_name"_s;
-const QString lastNameKey = u"technician_last_name"_s;
-
 // Built outside the coroutines: g++ 12 mishandles braced lists inside a coroutine body.
 ColumnValues authorColumns(const Technician& technician) {
     return {{u"author_first_name"_s, technician.firstName.trimmed()},
@@ -18,8 +16,8 @@ ColumnValues authorColumns(const Technician& technician) {
 } // namespace
 
 QCoro::Task<std::optional<Technician>> TechnicianRepository::read() {
-    const auto firstName = co_await settings_.read(firstNameKey);
-    const auto lastName = co_await settings_.read(lastNameKey);
+    const auto firstName = co_await settings_.read(settingsKeys::technicianFirstName);
+    const auto lastName = co_await settings_.read(settingsKeys::technicianLastName);
     Technician technician;
     technician.firstName = firstName.value_or(QString());
     technician.lastName = lastName.value_or(QString());
@@ -30,8 +28,8 @@ QCoro::Task<std::optional<Technician>> TechnicianRepository::read() {
 }
 
 QCoro::Task<void> TechnicianRepository::save(Technician technician) {
-    co_await settings_.write(firstNameKey, technician.firstName.trimmed());
-    co_await settings_.write(lastNameKey, technician.lastName.trimmed());
+    co_await settings_.write(settingsKeys::technicianFirstName, technician.firstName.trimmed());
+    co_await settings_.write(settingsKeys::technicianLastName, technician.lastName.trimmed());
     co_await attributeLegacySheets(technician);
 }
 

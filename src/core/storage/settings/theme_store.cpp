@@ -1,21 +1,17 @@
 #include "core/storage/settings/theme_store.h"
 
+#include "core/storage/settings/settings_keys.h"
+
 using namespace Qt::StringLiterals;
 
 namespace deduvere {
 
-namespace {
-const QString themeKey = u"theme_mode"_s;
-} // namespace
+const QString& ThemeText::key() { return settingsKeys::themeMode; }
 
-QCoro::Task<ThemeMode> ThemeStore::load() {
-    const auto stored = co_await settings_.read(themeKey);
-    co_return stored == u"dark"_s ? ThemeMode::Dark : ThemeMode::Light;
+ThemeMode ThemeText::fromText(const std::optional<QString>& stored) {
+    return stored == u"dark"_s ? ThemeMode::Dark : ThemeMode::Light;
 }
 
-QCoro::Task<void> ThemeStore::save(ThemeMode mode) {
-    const QString text = mode == ThemeMode::Dark ? u"dark"_s : u"light"_s;
-    co_await settings_.write(themeKey, text);
-}
+QString ThemeText::toText(ThemeMode mode) { return mode == ThemeMode::Dark ? u"dark"_s : u"light"_s; }
 
 } // namespace deduvere

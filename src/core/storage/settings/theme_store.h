@@ -1,21 +1,19 @@
 #pragma once
 
-#include "core/storage/settings/settings_repository.h"
 #include "core/storage/settings/theme_mode.h"
-
-#include <QCoro/QCoroTask>
+#include "core/storage/settings/typed_setting.h"
 
 namespace deduvere {
 
-// The light or dark theme, kept in the settings as "light" or "dark".
-class ThemeStore {
-public:
-    // Dark only when the stored text is exactly "dark".
-    QCoro::Task<ThemeMode> load();
-    QCoro::Task<void> save(ThemeMode mode);
-
-private:
-    SettingsRepository settings_;
+// Kept as "light" or "dark"; dark only when the stored text is exactly "dark".
+struct ThemeText {
+    using Value = ThemeMode;
+    static const QString& key();
+    static ThemeMode fromText(const std::optional<QString>& stored);
+    static QString toText(ThemeMode mode);
 };
+
+// The light or dark theme.
+class ThemeStore : public TypedSetting<ThemeText> {};
 
 } // namespace deduvere

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QString>
+
+namespace deduvere::settingsKeys {
+
+// Every key of the settings table, as stored in the file and in backups.
+inline const QString themeMode = QStringLiteral("theme_mode");
+inline const QString brandingOrganization = QStringLiteral("branding_organization");
+inline const QString brandingLogo = QStringLiteral("branding_logo");
+inline const QString comparePrevious = QStringLiteral("compare_previous");
+inline const QString technicianFirstName = QStringLiteral("technician_first_name");
+inline const QString technicianLastName = QStringLiteral("technician_last_name");
+
+} // namespace deduvere::settingsKeys
