@@ -1,17 +1,8 @@
 #include "core/platform/file_dialog_service.h"
 
-#include "core/errors.h"
-
 using namespace Qt::StringLiterals;
 
 namespace deduvere {
-
-namespace {
-std::unique_ptr<FileDialogService>& registered() {
-    static std::unique_ptr<FileDialogService> service;
-    return service;
-}
-} // namespace
 
 FileFilter imageFileFilter() {
     return {u"Image"_s, {u"*.bmp"_s, u"*.gif"_s, u"*.jpeg"_s, u"*.jpg"_s, u"*.png"_s, u"*.webp"_s}};
@@ -27,12 +18,6 @@ QCoro::Task<std::optional<QByteArray>> pickImageFile() {
     }
 }
 
-FileDialogService& FileDialogService::instance() {
-    if (!registered())
-        throw AppError(u"Nessun servizio per le finestre dei file"_s);
-    return *registered();
-}
-
-void FileDialogService::setInstance(std::unique_ptr<FileDialogService> service) { registered() = std::move(service); }
+QString FileDialogService::unavailableText() { return u"Nessun servizio per le finestre dei file"_s; }
 
 } // namespace deduvere

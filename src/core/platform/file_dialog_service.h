@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/platform/registered_service.h"
+
 #include <QByteArray>
 #include <QCoro/QCoroTask>
 #include <QString>
@@ -22,7 +24,7 @@ FileFilter imageFileFilter();
 QCoro::Task<std::optional<QByteArray>> pickImageFile();
 
 // The desktop's open-file and save-file dialogs. Neither is modal: the window stays usable.
-class FileDialogService {
+class FileDialogService : public RegisteredService<FileDialogService> {
 public:
     virtual ~FileDialogService() = default;
 
@@ -41,9 +43,7 @@ public:
     // The path chosen to save to, or none when the user cancels; nothing is written.
     virtual QCoro::Task<std::optional<QString>> choosePathToSave(QString title, QString proposedName) = 0;
 
-    // The service in use; the program registers the desktop one at start, tests their own.
-    static FileDialogService& instance();
-    static void setInstance(std::unique_ptr<FileDialogService> service);
+    static QString unavailableText();
 };
 
 } // namespace deduvere
