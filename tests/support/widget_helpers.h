@@ -32,7 +32,8 @@ inline void drainPendingWork() {
         auto connection = AppDatabase::instance().connection();
         auto drain = [](QCoro::Task<std::shared_ptr<Database>> opening, bool* finished) -> QCoro::Task<void> {
             const auto database = co_await opening;
-            co_await database->execute(QStringLiteral("SELECT 1"));
+            const auto nothing = [](SqlSession&) {};
+            co_await database->run(nothing);
             *finished = true;
         }(std::move(connection), &done);
         waitUntil([&] { return done; });

@@ -2,6 +2,7 @@
 #include "support/await_task.h"
 #include "support/sqlite_file.h"
 #include "support/widget_helpers.h"
+#include "support/sql_jobs.h"
 #include "ui/deduvere_app.h"
 #include "ui/editor/athlete_form_page.h"
 #include "ui/editor/form_fields.h"
@@ -48,7 +49,7 @@ void PrintTo(const Cause& cause, std::ostream* out) {
 // Runs a statement on the program's own connection.
 void onProgramConnection(const QString& sql) {
     const auto database = awaitTask(AppDatabase::instance().connection());
-    awaitTask(database->execute(sql));
+    awaitTask(executeSql(*database, sql));
 }
 
 class StorageFailureTest : public ::testing::TestWithParam<Cause> {

@@ -17,6 +17,7 @@
 #include "core/storage/app_database.h"
 #include "sheet_generator.h"
 #include "support/await_task.h"
+#include "support/sql_jobs.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -182,8 +183,8 @@ int main(int argc, char** argv) {
 
     // Into a database without those sheets, so that every one of them is added.
     const auto database = test::awaitTask(AppDatabase::instance().connection());
-    test::awaitTask(database->execute(QStringLiteral("DELETE FROM athlete_sheets")), minutes);
-    test::awaitTask(database->execute(QStringLiteral("VACUUM")), minutes);
+    test::awaitTask(test::executeSql(*database, QStringLiteral("DELETE FROM athlete_sheets")), minutes);
+    test::awaitTask(test::executeSql(*database, QStringLiteral("VACUUM")), minutes);
     const auto cpuBefore = processCpuSeconds();
     QElapsedTimer timer;
     timer.start();

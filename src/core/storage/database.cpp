@@ -120,18 +120,9 @@ void Database::closeOnWorker() {
     handle_ = nullptr;
 }
 
-QCoro::Task<void> Database::execute(QString sql, QVariantList args) {
-    return run([sql = std::move(sql), args = std::move(args)](SqlSession& s) { s.execute(sql, args); });
-}
-
 QCoro::Task<SqlRows> Database::query(QString table, QueryOptions options) {
     return run(
         [table = std::move(table), options = std::move(options)](SqlSession& s) { return s.query(table, options); });
-}
-
-QCoro::Task<SqlRows> Database::rawQuery(QString sql, QVariantList args) {
-    return run(
-        [sql = std::move(sql), args = std::move(args)](SqlSession& s) { return s.rawQuery(sql, args); });
 }
 
 QCoro::Task<void> Database::insert(QString table, ColumnValues values, ConflictAlgorithm conflict) {

@@ -44,9 +44,7 @@ public:
     // Opens the file and runs the version procedure, unless the connection is already open.
     QCoro::Task<void> open(OpenOptions options);
 
-    QCoro::Task<void> execute(QString sql, QVariantList args = {});
     QCoro::Task<SqlRows> query(QString table, QueryOptions options = {});
-    QCoro::Task<SqlRows> rawQuery(QString sql, QVariantList args = {});
     QCoro::Task<void> insert(QString table, ColumnValues values,
                              ConflictAlgorithm conflict = ConflictAlgorithm::Abort);
     QCoro::Task<int> update(QString table, ColumnValues values, QString where, QVariantList whereArgs = {});

@@ -193,13 +193,11 @@ void SqlSession::giveBack(const QString& sql, sqlite3_stmt* statement) {
     statements_.insert(sql, statement);
 }
 
-void SqlSession::run(const QString& sql, const QVariantList& args) {
+void SqlSession::execute(const QString& sql, const QVariantList& args) {
     SqlCursor cursor(*this, sql, prepare(sql, args));
     while (cursor.next()) {
     }
 }
-
-void SqlSession::execute(const QString& sql, const QVariantList& args) { run(sql, args); }
 
 SqlRows SqlSession::rawQuery(const QString& sql, const QVariantList& args) {
     SqlRows rows;
@@ -239,7 +237,7 @@ void SqlSession::insert(const QString& table, const ColumnValues& values, Confli
     args.reserve(static_cast<qsizetype>(values.size()));
     for (const auto& [column, value] : values)
         args << value;
-    run(insertText(table, values, conflict), args);
+    execute(insertText(table, values, conflict), args);
 }
 
 const QString& SqlSession::insertText(const QString& table, const ColumnValues& values, ConflictAlgorithm conflict) {
@@ -279,7 +277,7 @@ int SqlSession::update(const QString& table, const ColumnValues& values, const Q
     QString sql = u"UPDATE %1 SET %2"_s.arg(quotedIdentifier(table), assignments.join(u", "_s));
     if (!where.isEmpty())
         sql += u" WHERE "_s + where;
-    run(sql, args);
+    execute(sql, args);
     return sqlite3_changes(handle_);
 }
 
@@ -287,7 +285,7 @@ int SqlSession::deleteRows(const QString& table, const QString& where, const QVa
     QString sql = u"DELETE FROM %1"_s.arg(quotedIdentifier(table));
     if (!where.isEmpty())
         sql += u" WHERE "_s + where;
-    run(sql, whereArgs);
+    execute(sql, whereArgs);
     return sqlite3_changes(handle_);
 }
 

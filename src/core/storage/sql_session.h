@@ -90,7 +90,6 @@ private:
     // Blobs are bound without a copy: args must outlive the cursor, whose end clears the bindings.
     sqlite3_stmt* prepare(const QString& sql, const QVariantList& args);
     void giveBack(const QString& sql, sqlite3_stmt* statement);
-    void run(const QString& sql, const QVariantList& args);
     const QString& insertText(const QString& table, const ColumnValues& values, ConflictAlgorithm conflict);
 
     sqlite3* handle_;

@@ -26,7 +26,6 @@ TitleBar::TitleBar(bool withBack, QWidget* parent)
         back->setToolTip(u"Indietro (%1, %2)"_s.arg(QKeySequence(QKeySequence::Back).toString(QKeySequence::NativeText),
                                                     QKeySequence(Qt::Key_Escape).toString(QKeySequence::NativeText)));
         connect(back, &QToolButton::clicked, this, [this] {
-            emit backRequested();
             if (PageStack* stack = PageStack::of(this))
                 stack->pop();
         });

@@ -17,9 +17,6 @@ public:
     void addAction(QWidget* action);
     void addTrailingGap(int width);
 
-signals:
-    void backRequested();
-
 protected:
     void paintEvent(QPaintEvent* event) override;
 

@@ -2,6 +2,7 @@
 #include "core/storage/schema.h"
 #include "support/await_task.h"
 #include "support/sqlite_file.h"
+#include "support/sql_jobs.h"
 
 #include <QDir>
 #include <QFile>
@@ -84,18 +85,18 @@ TEST(AppDatabaseTest, LaterVersionIsLeftUnchangedButMarkedVersionTwo) {
 
 TEST(AppDatabaseTest, ForeignKeysCascadeAndCheckConstraintHolds) {
     const auto database = awaitTask(AppDatabase::instance().connection());
-    awaitTask(database->execute(QStringLiteral("INSERT INTO athlete_sheets (id, created_at, updated_at) VALUES ('a', 'x', 'x')")));
+    awaitTask(executeSql(*database, QStringLiteral("INSERT INTO athlete_sheets (id, created_at, updated_at) VALUES ('a', 'x', 'x')")));
     for (const char* child : {"INSERT INTO athlete_fields VALUES ('a', 'nome', 'Mario')",
                               "INSERT INTO athlete_checks VALUES ('a', 'divTrad', 1)",
                               "INSERT INTO assessments VALUES ('a', 'sec2_01', 0, '', '')"})
-        awaitTask(database->execute(QString::fromLatin1(child)));
+        awaitTask(executeSql(*database, QString::fromLatin1(child)));
 
-    EXPECT_EQ(errorOf(database->execute(QStringLiteral("INSERT INTO athlete_checks VALUES ('a', 'divNudo', 2)"))),
+    EXPECT_EQ(errorOf(executeSql(*database, QStringLiteral("INSERT INTO athlete_checks VALUES ('a', 'divNudo', 2)"))),
               QStringLiteral("CHECK constraint failed: value IN (0, 1)"));
-    EXPECT_EQ(errorOf(database->execute(QStringLiteral("INSERT INTO athlete_fields VALUES ('missing', 'nome', 'x')"))),
+    EXPECT_EQ(errorOf(executeSql(*database, QStringLiteral("INSERT INTO athlete_fields VALUES ('missing', 'nome', 'x')"))),
               QStringLiteral("FOREIGN KEY constraint failed"));
 
-    awaitTask(database->execute(QStringLiteral("DELETE FROM athlete_sheets WHERE id = 'a'")));
+    awaitTask(executeSql(*database, QStringLiteral("DELETE FROM athlete_sheets WHERE id = 'a'")));
     SqliteFile file;
     for (const char* table : {"athlete_fields", "athlete_checks", "assessments"})
         EXPECT_EQ(file.scalar(QStringLiteral("SELECT count(*) FROM %1").arg(QString::fromLatin1(table))),
@@ -141,7 +142,7 @@ TEST(AppDatabaseTest, AReplacementHasAConnectionOfItsOwnThatClosesAtItsEnd) {
         const AppDatabase::Replacement replacement;
         inner = awaitTask(AppDatabase::instance().connection());
         EXPECT_EQ(inner.lock(), outer); // the same file: the one connection still held
-        awaitTask(inner.lock()->execute(QStringLiteral("INSERT INTO settings VALUES ('k', 'v')")));
+        awaitTask(executeSql(*inner.lock(), QStringLiteral("INSERT INTO settings VALUES ('k', 'v')")));
     }
     EXPECT_EQ(awaitTask(AppDatabase::instance().connection()), outer);
     EXPECT_EQ(SqliteFile().scalar(QStringLiteral("SELECT value FROM settings")), QStringLiteral("v"));

@@ -2,6 +2,7 @@
 #include "core/storage/database.h"
 #include "core/storage/disk_writeback.h"
 #include "support/await_task.h"
+#include "support/sql_jobs.h"
 
 #include <QDir>
 
@@ -41,7 +42,7 @@ TEST_F(DatabaseTest, ValuesComeBackOfTheKindTheyWentIn) {
     for (const QVariant& value : values)
         awaitTask(database.insert(QStringLiteral("t"), {{QStringLiteral("k"), QString::number(n++)}, {QStringLiteral("v"), value}}));
 
-    const SqlRows rows = awaitTask(database.rawQuery(QStringLiteral("SELECT v FROM t ORDER BY k")));
+    const SqlRows rows = awaitTask(querySql(database, QStringLiteral("SELECT v FROM t ORDER BY k")));
     ASSERT_EQ(rows.size(), 4u);
     EXPECT_EQ(rows[0].value(QStringLiteral("v")).typeId(), QMetaType::QString);
     EXPECT_EQ(rows[0].value(QStringLiteral("v")).toString(), QStringLiteral("testo è"));
