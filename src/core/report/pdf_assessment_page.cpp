@@ -11,7 +11,7 @@ namespace deduvere::pdf {
 
 namespace {
 
-void addSection(std::vector<Flow>& document, const PdfDocumentTheme& theme, AthleteSheet& sheet,
+void addSection(std::vector<Flow>& document, const PdfDocumentTheme& theme, const AthleteSheet& sheet,
                 const QString& title, const std::vector<AssessmentDefinition>& definitions,
                 const QString& chartTitle, std::vector<BlockPtr> extras) {
     std::vector<QStringList> rows;
@@ -49,7 +49,7 @@ BlockPtr metricsTable(const AthleteSheet& sheet) {
     return genericTable({u"INDICATORE"_s, u"VALORE INIZIALE"_s, u"TARGET"_s, u"DATA VERIFICA"_s}, rows);
 }
 
-void addAssessmentPages(std::vector<Flow>& document, const PdfDocumentTheme& theme, AthleteSheet& sheet) {
+void addAssessmentPages(std::vector<Flow>& document, const PdfDocumentTheme& theme, const AthleteSheet& sheet) {
     auto f = [&sheet](const char* key) { return sheet.f(QString::fromLatin1(key)); };
     addSection(document, theme, sheet, u"2. ANALISI TECNICA - FONDAMENTALI"_s, fundamentalsDefinitions(),
                u"PROFILO RADAR - FONDAMENTALI"_s,

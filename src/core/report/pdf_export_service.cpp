@@ -5,7 +5,6 @@
 #include "core/report/pdf_assessment_page.h"
 #include "core/report/pdf_profile_page.h"
 #include "core/report/pdf_work_plan_page.h"
-#include "core/sheet/assessment_definitions.h"
 #include "core/sheet/sheet_vocabulary.h"
 
 #include <QFile>
@@ -53,7 +52,7 @@ pdf::Fonts reportFonts() {
     return fonts;
 }
 
-QByteArray renderSheetReport(AthleteSheet& sheet, const QByteArray& assetBytes,
+QByteArray renderSheetReport(const AthleteSheet& sheet, const QByteArray& assetBytes,
                              std::optional<QByteArray> logoBytes, const pdf::Fonts& fonts) {
     const pdf::PdfDocumentTheme theme({.assetImageBytes = assetBytes,
                                        .boldFont = fonts.boldFamily,
@@ -70,16 +69,13 @@ QByteArray renderSheetReport(AthleteSheet& sheet, const QByteArray& assetBytes,
     return pdf::renderReport(theme, document);
 }
 
-QCoro::Task<QByteArray> PdfExportService::build(AthleteSheet& sheet, std::optional<QByteArray> logoBytes) {
+QCoro::Task<QByteArray> PdfExportService::build(const AthleteSheet& sheet, std::optional<QByteArray> logoBytes) {
     QFile asset(u":/assets/icons/image.png"_s);
     if (!asset.open(QIODevice::ReadOnly))
         throw AppError(u"immagine del report non disponibile"_s);
     QByteArray assetBytes = asset.readAll();
     const pdf::Fonts fonts = reportFonts(); // registered here, on the application's thread
-    // The report reads every item, which adds the empty entries a sheet lacks; then a copy is laid
-    // out on a worker while the coach goes on editing the sheet itself.
-    for (const AssessmentDefinition& item : allAssessmentDefinitions())
-        sheet.a(item.id);
+    // A copy is laid out on a worker while the coach goes on editing the sheet itself.
     auto pdf = std::make_shared<QByteArray>();
     std::function<void()> work = [pdf, fonts, copy = sheet, assetBytes = std::move(assetBytes),
                                   logo = std::move(logoBytes)]() mutable {

@@ -13,7 +13,7 @@ namespace deduvere {
 class PdfExportService {
 public:
     // Fails when the bundled footer picture is missing or a block cannot be laid out.
-    QCoro::Task<QByteArray> build(AthleteSheet& sheet, std::optional<QByteArray> logoBytes);
+    QCoro::Task<QByteArray> build(const AthleteSheet& sheet, std::optional<QByteArray> logoBytes);
 };
 
 // The families of Noto Sans Regular and Bold, bundled with the program; a system sans font stands
@@ -21,7 +21,7 @@ public:
 pdf::Fonts reportFonts();
 
 // The report's bytes, laid out and written on the calling thread; what build runs on its worker.
-QByteArray renderSheetReport(AthleteSheet& sheet, const QByteArray& assetBytes,
+QByteArray renderSheetReport(const AthleteSheet& sheet, const QByteArray& assetBytes,
                              std::optional<QByteArray> logoBytes, const pdf::Fonts& fonts);
 
 } // namespace deduvere

@@ -9,7 +9,7 @@ using namespace Qt::StringLiterals;
 
 namespace deduvere {
 
-QCoro::Task<void> PdfOutputService::savePdf(AthleteSheet& sheet, std::optional<QByteArray> logoBytes) const {
+QCoro::Task<void> PdfOutputService::savePdf(const AthleteSheet& sheet, std::optional<QByteArray> logoBytes) const {
     PdfExportService exporter;
     QByteArray pdf = co_await exporter.build(sheet, std::move(logoBytes));
     const QString title = u"Salva scheda atleta"_s;
@@ -17,7 +17,7 @@ QCoro::Task<void> PdfOutputService::savePdf(AthleteSheet& sheet, std::optional<Q
     co_await FileDialogService::instance().saveFile(title, name, std::move(pdf));
 }
 
-QCoro::Task<void> PdfOutputService::printPdf(AthleteSheet& sheet, std::optional<QByteArray> logoBytes) const {
+QCoro::Task<void> PdfOutputService::printPdf(const AthleteSheet& sheet, std::optional<QByteArray> logoBytes) const {
     PdfExportService exporter;
     QByteArray pdf = co_await exporter.build(sheet, std::move(logoBytes));
     const QString jobName = pdf::pdfExportFileName(sheet);

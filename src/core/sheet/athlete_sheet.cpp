@@ -91,6 +91,12 @@ bool AthleteSheet::c(const QString& key) const {
 
 AssessmentEntry& AthleteSheet::a(const QString& id) { return assessments_.valueOrInsert(id); }
 
+const AssessmentEntry& AthleteSheet::a(const QString& id) const {
+    static const AssessmentEntry none;
+    const AssessmentEntry* entry = assessments_.find(id);
+    return entry ? *entry : none;
+}
+
 void AthleteSheet::setField(const QString& key, const QString& value) {
     fields_.insertOrAssign(key, value);
     touch();

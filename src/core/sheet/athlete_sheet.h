@@ -68,6 +68,8 @@ public:
     bool c(const QString& key) const;
     // The entry of an assessment id, added as a default entry when the sheet has none.
     AssessmentEntry& a(const QString& id);
+    // The entry of an assessment id, or a default entry when the sheet has none.
+    const AssessmentEntry& a(const QString& id) const;
 
     void setField(const QString& key, const QString& value);
     void setCheck(const QString& key, bool value);
