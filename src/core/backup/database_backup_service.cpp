@@ -9,6 +9,7 @@
 #include "core/storage/disk_writeback.h"
 
 #include <QTimer>
+#include <thread>
 
 using namespace Qt::StringLiterals;
 
@@ -48,6 +49,44 @@ void drain(ChunkQueue& queue) {
     }
 }
 
+void mergeFromQueue(ChunkQueue& queue, BackupMerge& merging, DiskWriteback& writeback) {
+    int pieces = 0;
+    readBackupPayload(
+        [&] {
+            if (++pieces % writebackPieces == 0)
+                writeback.start();
+            return queue.pop();
+        },
+        merging);
+}
+
+// The payload read once more, on a thread of its own, inside the merge's transaction; a fault of
+// the file itself explains any error of the merge.
+void mergeAgain(const std::function<void(ChunkQueue&)>& decrypt, BackupMerge& merging,
+                DiskWriteback& writeback) {
+    ChunkQueue queue;
+    std::exception_ptr readError;
+    std::thread reader([&] {
+        try {
+            decrypt(queue);
+        } catch (...) {
+            readError = std::current_exception();
+        }
+    });
+    std::exception_ptr mergeError;
+    try {
+        mergeFromQueue(queue, merging, writeback);
+    } catch (...) {
+        mergeError = std::current_exception();
+        drain(queue);
+    }
+    reader.join();
+    if (readError)
+        std::rethrow_exception(readError);
+    if (mergeError)
+        std::rethrow_exception(mergeError);
+}
+
 } // namespace
 
 // What the threads of one export or import share.
@@ -59,17 +98,17 @@ struct DatabaseBackupService::Pipeline {
 DatabaseBackupService::DatabaseBackupService(std::shared_ptr<const ZavBackupCodec> codec)
     : codec_(std::move(codec)) {}
 
-QCoro::Task<void> DatabaseBackupService::writeBackupFile(QString path, ProgressReport progress) {
+QCoro::Task<int> DatabaseBackupService::writeBackupFile(QString path, ProgressReport progress) {
     auto pipeline = std::make_shared<Pipeline>();
     const ProgressTicker ticker(pipeline->progress, std::move(progress));
     std::function<void()> write = [codec = codec_, pipeline, path] {
         encryptIntoFile(*codec, pipeline->queue, path, pipeline->progress);
     };
-    QCoro::Task<void> writing = writeFile(pipeline, std::move(write));
-    co_await writing;
+    QCoro::Task<int> writing = writeFile(pipeline, std::move(write));
+    co_return co_await writing;
 }
 
-QCoro::Task<void> DatabaseBackupService::writeProtectedBackupFile(QString path, SecretBytes password,
+QCoro::Task<int> DatabaseBackupService::writeProtectedBackupFile(QString path, SecretBytes password,
                                                                   ProgressReport progress,
                                                                   KdfParameters kdf) {
     auto pipeline = std::make_shared<Pipeline>();
@@ -83,28 +122,30 @@ QCoro::Task<void> DatabaseBackupService::writeProtectedBackupFile(QString path, 
     std::function<void()> write = [key, pipeline, path] {
         sealIntoFile(**key, pipeline->queue, path, pipeline->progress);
     };
-    QCoro::Task<void> writing = writeFile(pipeline, std::move(write));
-    co_await writing;
+    QCoro::Task<int> writing = writeFile(pipeline, std::move(write));
+    co_return co_await writing;
 }
 
-QCoro::Task<void> DatabaseBackupService::writeFile(std::shared_ptr<Pipeline> pipeline,
+QCoro::Task<int> DatabaseBackupService::writeFile(std::shared_ptr<Pipeline> pipeline,
                                                    std::function<void()> write) {
     const auto database = co_await AppDatabase::instance().connection();
     QCoro::Task<void> writing = runOffThread(std::move(write));
     auto produce = [pipeline](SqlSession& session) {
         try {
-            writeBackupPayload(
+            const int leftOut = writeBackupPayload(
                 session, [&](qint64 estimate) { pipeline->progress.total = estimate; },
                 [&](QByteArray piece) { return pipeline->queue.push(std::move(piece)); });
             pipeline->queue.finish();
+            return leftOut;
         } catch (...) {
             pipeline->queue.fail();
             throw;
         }
     };
     std::exception_ptr readError;
+    int leftOut = 0;
     try {
-        co_await database->run(std::move(produce));
+        leftOut = co_await database->run(std::move(produce));
     } catch (...) {
         readError = std::current_exception();
     }
@@ -118,6 +159,7 @@ QCoro::Task<void> DatabaseBackupService::writeFile(std::shared_ptr<Pipeline> pip
         std::rethrow_exception(readError);
     if (writeError)
         std::rethrow_exception(writeError);
+    co_return leftOut;
 }
 
 QCoro::Task<int> DatabaseBackupService::importBackupFile(QString path, ProgressReport progress) {
@@ -130,8 +172,8 @@ QCoro::Task<int> DatabaseBackupService::importBackupFile(QString path, ProgressR
     // Nothing of the file is decrypted, let alone stored, before its tag has been checked.
     QCoro::Task<void> checking = runOffThread(std::move(check));
     co_await checking;
-    std::function<void()> decrypt = [codec = codec_, pipeline, path, fingerprint] {
-        decryptFromFile(*codec, path, *fingerprint, pipeline->queue, pipeline->progress);
+    std::function<void(ChunkQueue&)> decrypt = [codec = codec_, pipeline, path, fingerprint](ChunkQueue& queue) {
+        decryptFromFile(*codec, path, *fingerprint, queue, pipeline->progress);
     };
     QCoro::Task<int> merging = mergeFile(pipeline, std::move(decrypt));
     co_return co_await merging;
@@ -149,29 +191,27 @@ QCoro::Task<int> DatabaseBackupService::importProtectedBackupFile(QString path, 
     co_await unlocking;
     // Every chunk is checked before its rows reach the merge, whose one transaction is rolled
     // back when a later chunk fails or the file ends early.
-    std::function<void()> decrypt = [key, pipeline, path] {
-        openIntoQueue(**key, path, pipeline->queue, pipeline->progress);
+    std::function<void(ChunkQueue&)> decrypt = [key, pipeline, path](ChunkQueue& queue) {
+        openIntoQueue(**key, path, queue, pipeline->progress);
     };
     QCoro::Task<int> merging = mergeFile(pipeline, std::move(decrypt));
     co_return co_await merging;
 }
 
 QCoro::Task<int> DatabaseBackupService::mergeFile(std::shared_ptr<Pipeline> pipeline,
-                                                  std::function<void()> decrypt) {
+                                                  std::function<void(ChunkQueue&)> decrypt) {
     const auto database = co_await AppDatabase::instance().connection();
-    QCoro::Task<void> decrypting = runOffThread(std::move(decrypt));
-    auto merge = [pipeline](SqlSession& session) {
+    std::function<void()> firstReading = [pipeline, decrypt] { decrypt(pipeline->queue); };
+    QCoro::Task<void> decrypting = runOffThread(std::move(firstReading));
+    auto merge = [pipeline, decrypt](SqlSession& session) {
         try {
             BackupMerge merging(session);
             DiskWriteback writeback(session);
-            int pieces = 0;
-            readBackupPayload(
-                [&] {
-                    if (++pieces % writebackPieces == 0)
-                        writeback.start();
-                    return pipeline->queue.pop();
-                },
-                merging);
+            mergeFromQueue(pipeline->queue, merging, writeback);
+            if (merging.needsSecondReading()) {
+                merging.startSecondReading();
+                mergeAgain(decrypt, merging, writeback);
+            }
             writeback.finish();
             return merging.added();
         } catch (...) {
@@ -196,7 +236,7 @@ QCoro::Task<int> DatabaseBackupService::mergeFile(std::shared_ptr<Pipeline> pipe
     co_return added;
 }
 
-QCoro::Task<bool> DatabaseBackupService::exportDatabase(BackupPasswordPrompt& prompt,
+QCoro::Task<std::optional<int>> DatabaseBackupService::exportDatabase(BackupPasswordPrompt& prompt,
                                                         ProgressReport progress) {
     const QString title = u"Esporta database"_s;
     const QString proposedName = u"deduvere_backup.zav"_s;
@@ -204,21 +244,19 @@ QCoro::Task<bool> DatabaseBackupService::exportDatabase(BackupPasswordPrompt& pr
         FileDialogService::instance().choosePathToSave(title, proposedName);
     const std::optional<QString> path = co_await choosing;
     if (!path)
-        co_return false;
+        co_return std::nullopt;
     QCoro::Task<std::optional<ExportProtection>> asking = prompt.askExportProtection();
     std::optional<ExportProtection> protection = co_await asking;
     if (!protection)
-        co_return false;
+        co_return std::nullopt;
     if (protection->password) {
-        QCoro::Task<void> writing =
+        QCoro::Task<int> writing =
             writeProtectedBackupFile(*path, std::move(*protection->password), std::move(progress));
         protection.reset();
-        co_await writing;
-    } else {
-        QCoro::Task<void> writing = writeBackupFile(*path, std::move(progress));
-        co_await writing;
+        co_return co_await writing;
     }
-    co_return true;
+    QCoro::Task<int> writing = writeBackupFile(*path, std::move(progress));
+    co_return co_await writing;
 }
 
 QCoro::Task<bool> DatabaseBackupService::importDatabase(BackupPasswordPrompt& prompt,

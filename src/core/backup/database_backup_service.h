@@ -3,6 +3,7 @@
 #include "core/backup/backup_password_prompt.h"
 #include "core/backup/envelope/backup_key.h"
 #include "core/backup/envelope/zav_backup_codec.h"
+#include "core/platform/async/chunk_queue.h"
 
 #include <QCoro/QCoroTask>
 #include <functional>
@@ -20,18 +21,19 @@ public:
     explicit DatabaseBackupService(
         std::shared_ptr<const ZavBackupCodec> codec = std::make_shared<ZavBackupCodec>());
 
-    // Through the save dialog, then the question of a password; false when the user cancels
-    // either.
-    QCoro::Task<bool> exportDatabase(BackupPasswordPrompt& prompt, ProgressReport progress = {});
+    // Through the save dialog, then the question of a password; nothing when the user cancels
+    // either, otherwise how many sheets the program cannot read were left out.
+    QCoro::Task<std::optional<int>> exportDatabase(BackupPasswordPrompt& prompt, ProgressReport progress = {});
     // Through the open dialog, and for a protected file the question of its password, asked
     // again after a wrong one; false when the user cancels, an error when the file is refused.
     QCoro::Task<bool> importDatabase(BackupPasswordPrompt& prompt, ProgressReport progress = {});
 
     // Writes the backup file of the database as it is now beside path and renames it over path
-    // at the end, so that a failure leaves any earlier file as it was.
-    QCoro::Task<void> writeBackupFile(QString path, ProgressReport progress = {});
+    // at the end, so that a failure leaves any earlier file as it was. Yields how many sheets the
+    // program cannot read were left out.
+    QCoro::Task<int> writeBackupFile(QString path, ProgressReport progress = {});
     // The same, locked with the password (key derivation with the given cost).
-    QCoro::Task<void> writeProtectedBackupFile(QString path, SecretBytes password,
+    QCoro::Task<int> writeProtectedBackupFile(QString path, SecretBytes password,
                                                ProgressReport progress = {},
                                                KdfParameters kdf = defaultKdfParameters);
     // Checks the tag of the file first, then decrypts, reads and merges it in one transaction;
@@ -44,8 +46,10 @@ public:
 
 private:
     struct Pipeline;
-    QCoro::Task<void> writeFile(std::shared_ptr<Pipeline> pipeline, std::function<void()> write);
-    QCoro::Task<int> mergeFile(std::shared_ptr<Pipeline> pipeline, std::function<void()> decrypt);
+    QCoro::Task<int> writeFile(std::shared_ptr<Pipeline> pipeline, std::function<void()> write);
+    // decrypt hands the payload to the queue it is given; it runs again when the merge needs a
+    // second reading.
+    QCoro::Task<int> mergeFile(std::shared_ptr<Pipeline> pipeline, std::function<void(ChunkQueue&)> decrypt);
 
     std::shared_ptr<const ZavBackupCodec> codec_;
 };

@@ -6,16 +6,31 @@
 
 #include <QProgressBar>
 #include <exception>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
 namespace deduvere {
 
 QCoro::Task<void> HomeScreen::exportDatabase() {
-    const QString done = u"Database esportato"_s;
+    QPointer<HomeScreen> self = this;
     DialogPasswordPrompt prompt(this);
+    // The message depends on the outcome, so runBackupAction reports failures only.
+    auto leftOut = std::make_shared<std::optional<int>>();
+    auto exporting = [](QCoro::Task<std::optional<int>> task,
+                        std::shared_ptr<std::optional<int>> outcome) -> QCoro::Task<bool> {
+        *outcome = co_await task;
+        co_return false;
+    };
     co_await runBackupAction(
-        backupService_.exportDatabase(prompt, showBackupProgress(u"Esportazione del database"_s)), done);
+        exporting(backupService_.exportDatabase(prompt, showBackupProgress(u"Esportazione del database"_s)),
+                  leftOut),
+        {});
+    if (!self || !*leftOut)
+        co_return;
+    showTransientMessage(self, **leftOut == 0
+                                   ? u"Database esportato"_s
+                                   : u"Database esportato; %1 schede non leggibili non incluse"_s.arg(**leftOut));
 }
 
 QCoro::Task<void> HomeScreen::importDatabase() {

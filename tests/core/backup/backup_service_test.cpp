@@ -13,6 +13,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 using namespace deduvere;
@@ -173,6 +174,110 @@ TEST_F(BackupServiceTest, ReimportingOnesOwnBackupAddsNothing) {
     EXPECT_EQ(file.allDataRows(), before);
 }
 
+TEST_F(BackupServiceTest, ReimportingOnesOwnBackupWritesNothingAndNeedsNoFreeRoom) {
+    QByteArray photo(400 * 1000, Qt::Uninitialized);
+    for (qsizetype i = 0; i < photo.size(); ++i)
+        photo[i] = static_cast<char>(i * 7919 % 251);
+    for (const char* surname : {"Rossi", "Bianchi", "Verdi"})
+        awaitTask(repository.save(AthleteSheet({.id = QString::fromLatin1(surname),
+                                                .createdAt = Timestamp::now(),
+                                                .updatedAt = Timestamp::now(),
+                                                .fields = {{QStringLiteral("cognome"), QString::fromLatin1(surname)}},
+                                                .photoBytes = photo,
+                                                .authorFirstName = QStringLiteral("Giulia"),
+                                                .authorLastName = QStringLiteral("Ferri")})));
+    const QString path = QStringLiteral("own.zav");
+    awaitTask(service.writeBackupFile(path));
+    const auto database = awaitTask(AppDatabase::instance().connection());
+    const qint64 sizeBefore = QFileInfo(databaseFilePath()).size();
+    // One free page, far less than the photos would take.
+    awaitTask(database->execute(
+        QStringLiteral("PRAGMA max_page_count = %1").arg(file.scalar(QStringLiteral("PRAGMA page_count")).toLongLong() + 1)));
+    const QStringList before = file.allDataRows();
+    EXPECT_EQ(awaitTask(service.importBackupFile(path)), 0);
+    EXPECT_EQ(QFileInfo(databaseFilePath()).size(), sizeBefore);
+    EXPECT_EQ(file.allDataRows(), before);
+}
+
+// The payload of one new sheet "a" with a field, a check and a score, one child row of a sheet the
+// backup lacks, and the backup's technician; its members in the order given.
+QByteArray backupInOrder(const QList<const char*>& order) {
+    const QHash<QByteArray, QByteArray> members{
+        {"format", "1"},
+        {"athlete_sheets",
+         R"([{"id":"a","created_at":"2025-01-01T10:00:00.000","updated_at":"2025-01-01T10:00:00.000","photo":{"bytes":"AAEC"},"author_first_name":"Luca","author_last_name":"Verdi","is_imported":0}])"},
+        {"athlete_fields",
+         R"([{"athlete_id":"z","field_key":"cognome","value":"Orfano"},{"athlete_id":"a","field_key":"cognome","value":"Rossi"}])"},
+        {"athlete_checks", R"([{"athlete_id":"a","check_key":"divTrad","value":1}])"},
+        {"assessments", R"([{"athlete_id":"a","assessment_id":"sec2_01","score":4,"priority":"A","notes":"ok"}])"},
+        {"settings", R"([{"setting_key":"technician_first_name","value":"Marta"}])"},
+    };
+    QByteArrayList parts;
+    for (const char* name : order)
+        parts << '"' + QByteArray(name) + "\":" + members.value(name);
+    return '{' + parts.join(',') + '}';
+}
+
+TEST_F(BackupServiceTest, MembersInAnyOrderMergeTheSameRows) {
+    const QList<QList<const char*>> orders{
+        {"format", "athlete_sheets", "athlete_fields", "athlete_checks", "assessments", "settings"},
+        {"assessments", "athlete_checks", "athlete_fields", "athlete_sheets", "format", "settings"},
+        {"settings", "athlete_fields", "format", "assessments", "athlete_sheets", "athlete_checks"},
+    };
+    for (const auto& order : orders) {
+        SCOPED_TRACE(QStringList(order.begin(), order.end()).join(u' ').toStdString());
+        emptySheets();
+        EXPECT_EQ(importPayload(backupInOrder(order)), 1);
+        EXPECT_EQ(file.rows(QStringLiteral(
+                      "SELECT hex(photo), author_last_name FROM athlete_sheets UNION ALL "
+                      "SELECT field_key, value FROM athlete_fields UNION ALL "
+                      "SELECT check_key, value FROM athlete_checks UNION ALL "
+                      "SELECT assessment_id, score FROM assessments")),
+                  (QStringList{"000102|Verdi", "cognome|Rossi", "divTrad|1", "sec2_01|4"}));
+        EXPECT_EQ(file.scalar(QStringLiteral(
+                      "SELECT count(*) FROM athlete_sheets s JOIN athlete_fields f ON f.athlete_id = s.id "
+                      "JOIN athlete_checks c ON c.athlete_id = s.id JOIN assessments a ON a.athlete_id = s.id")),
+                  QStringLiteral("1"));
+    }
+}
+
+TEST_F(BackupServiceTest, ImportedIdsCountTheSheetsAlreadyAdded) {
+    awaitTask(repository.save(
+        AthleteSheet({.id = QStringLiteral("1"),
+                      .createdAt = Timestamp::now(),
+                      .updatedAt = Timestamp::now(),
+                      .fields = {{QStringLiteral("cognome"), QStringLiteral("Rossi")},
+                                 {QStringLiteral("dataScheda"), QStringLiteral("2024-05-03")}},
+                      .authorFirstName = QStringLiteral("Luca"),
+                      .authorLastName = QStringLiteral("Verdi")})));
+    const struct {
+        const char* name;
+        QByteArray sheets;
+        QByteArray fields;
+    } cases[] = {
+        {"a sheet already stored comes first", sheetRow("x") + "," + sheetRow("b") + "," + sheetRow("c"),
+         fieldRows("x", "Rossi", "2024-05-03") + "," + fieldRows("b", "B", "1") + "," + fieldRows("c", "C", "1")},
+        {"a sheet repeats an earlier one of the backup",
+         sheetRow("b", "Anna", "Neri") + "," + sheetRow("b2", "Anna", "Neri") + "," + sheetRow("c", "Anna", "Neri"),
+         fieldRows("b", "B", "1") + "," + fieldRows("b2", "B", "1") + "," + fieldRows("c", "C", "1")},
+        {"a new sheet, then one already stored",
+         sheetRow("b", "Anna", "Neri") + "," + sheetRow("x") + "," + sheetRow("c"),
+         fieldRows("b", "B", "1") + "," + fieldRows("x", "Rossi", "2024-05-03") + "," + fieldRows("c", "C", "1")},
+        {"all sheets are new, by another author", sheetRow("b", "Anna", "Neri") + "," + sheetRow("c", "Anna", "Neri"),
+         fieldRows("b", "B", "1") + "," + fieldRows("c", "C", "1")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        file.exec(QStringLiteral("DELETE FROM athlete_sheets WHERE id LIKE 'import%'"));
+        EXPECT_EQ(importPayload(backup(c.sheets, c.fields)), 2);
+        EXPECT_EQ(file.rows(QStringLiteral(
+                      "SELECT f.value, replace(s.id, rtrim(s.id, '0123456789'), '') FROM athlete_sheets s "
+                      "JOIN athlete_fields f ON f.athlete_id = s.id AND f.field_key = 'cognome' "
+                      "WHERE s.id LIKE 'import%' ORDER BY 1")),
+                  (QStringList{"B|0", "C|1"}));
+    }
+}
+
 TEST_F(BackupServiceTest, OwnSheetsComeBackNotImportedOthersImported) {
     EXPECT_EQ(importPayload(backup(sheetRow("a", " giulia ", "FERRI") + "," + sheetRow("b"),
                                    fieldRows("a", "Rossi", "2024-05-03") + "," +
@@ -280,6 +385,9 @@ TEST_F(BackupServiceTest, RefusedFilesChangeNothing) {
         {"not an object", codec.encrypt("[1]"), "Formato del backup non valido"},
         {"format 2", codec.encrypt(R"({"format":2,"athlete_sheets":[]})"), "Formato del backup non valido"},
         {"format as text", codec.encrypt(R"({"format":"1"})"), "Formato del backup non valido"},
+        {"format as true",
+         codec.encrypt(R"({"format":true,"athlete_sheets":[],"athlete_fields":[],"settings":[]})"),
+         "Formato del backup non valido"},
         {"sheets missing", codec.encrypt(R"({"format":1,"athlete_fields":[],"settings":[]})"),
          "Backup incompleto"},
         {"fields not an array",
@@ -450,9 +558,12 @@ TEST_F(BackupServiceTest, ExportAndImportGoThroughTheFileDialogs) {
     FakePasswordPrompt prompt;
     prompt.exportAnswers.push_back(ExportProtection{});
     dialogs.savePathAnswers = {std::nullopt, QStringLiteral("chosen.zav")};
-    EXPECT_FALSE(awaitTask(service.exportDatabase(prompt)));
+    // A sheet the program cannot read stays out of the backup, and the export tells so.
+    file.exec(QStringLiteral("INSERT INTO athlete_sheets (id, created_at, updated_at) "
+                             "VALUES ('late', 'ieri', '2025-01-01T10:00:00.000')"));
+    EXPECT_EQ(awaitTask(service.exportDatabase(prompt)), std::nullopt);
     EXPECT_FALSE(QFile::exists(QStringLiteral("chosen.zav")));
-    EXPECT_TRUE(awaitTask(service.exportDatabase(prompt)));
+    EXPECT_EQ(awaitTask(service.exportDatabase(prompt)), std::optional<int>(1));
     ASSERT_EQ(dialogs.asked.size(), 2u);
     EXPECT_EQ(dialogs.asked[1].title, QStringLiteral("Esporta database"));
     EXPECT_EQ(dialogs.asked[1].proposedName, QStringLiteral("deduvere_backup.zav"));
@@ -465,7 +576,7 @@ TEST_F(BackupServiceTest, ExportAndImportGoThroughTheFileDialogs) {
     EXPECT_EQ(dialogs.asked[2].title, QStringLiteral("Importa database"));
     EXPECT_EQ(dialogs.asked[2].filter.name, QStringLiteral("Custom"));
     EXPECT_EQ(dialogs.asked[2].filter.patterns, QStringList{QStringLiteral("*.zav")});
-    EXPECT_EQ(file.scalar(QStringLiteral("SELECT count(*) FROM athlete_sheets")), QStringLiteral("1"));
+    EXPECT_EQ(file.scalar(QStringLiteral("SELECT count(*) FROM athlete_sheets")), QStringLiteral("2"));
 }
 
 // A file made with SQLite's former default of 4 KiB pages, before the program chose larger ones.

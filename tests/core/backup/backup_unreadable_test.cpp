@@ -37,15 +37,17 @@ TEST(BackupUnreadableTest, SheetsTheProgramCannotReadStayOutOfTheBackup) {
     )"));
     auto write = [](SqlSession& session) {
         QByteArray json;
-        writeBackupPayload(
+        const int leftOut = writeBackupPayload(
             session, [](qint64) {},
             [&json](QByteArray piece) {
                 json += piece;
                 return true;
             });
-        return json;
+        return std::pair(json, leftOut);
     };
-    const QJsonObject payload = QJsonDocument::fromJson(awaitTask(database->run(write))).object();
+    const auto [json, leftOut] = awaitTask(database->run(write));
+    EXPECT_EQ(leftOut, 2);
+    const QJsonObject payload = QJsonDocument::fromJson(json).object();
     EXPECT_EQ(sheetIds(payload, "athlete_sheets", "id"), QStringList{QStringLiteral("good")});
     for (const char* table : {"athlete_fields", "athlete_checks", "assessments"})
         EXPECT_EQ(sheetIds(payload, table, "athlete_id"), QStringList{QStringLiteral("good")}) << table;

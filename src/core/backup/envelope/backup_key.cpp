@@ -9,6 +9,9 @@ namespace deduvere {
 namespace {
 
 constexpr quint64 memoryLimit = quint64(1) << 30;
+// scrypt's time grows with N·r·p; eight times the default's is about eight seconds here.
+constexpr quint64 workLimit = 8 * (quint64(1) << defaultKdfParameters.log2N) * defaultKdfParameters.r *
+                              defaultKdfParameters.p;
 
 } // namespace
 
@@ -16,7 +19,8 @@ bool withinReadingLimits(const KdfParameters& parameters) {
     if (parameters.log2N < 1 || parameters.log2N > 24 || parameters.r < 1 || parameters.r > 64 ||
         parameters.p < 1 || parameters.p > 16)
         return false;
-    return 128 * quint64(parameters.r) * (quint64(1) << parameters.log2N) <= memoryLimit;
+    const quint64 n = quint64(1) << parameters.log2N;
+    return 128 * parameters.r * n <= memoryLimit && n * parameters.r * parameters.p <= workLimit;
 }
 
 std::optional<SecretBytes> deriveBackupKey(const SecretBytes& password, QByteArrayView salt,

@@ -19,8 +19,9 @@ struct KdfParameters {
 constexpr KdfParameters defaultKdfParameters{};
 constexpr qsizetype backupKeySize = 32;
 
-// Whether a reader spends the time and memory the parameters ask: at most 1 GiB (128·r·N) and
-// p up to 16. A damaged or hostile header must not make the program allocate without bound.
+// Whether a reader spends the time and memory the parameters ask: at most 1 GiB (128·r·N), p up
+// to 16, and N·r·p at most eight times the default's. A damaged or hostile header must not make
+// the program allocate or compute without bound.
 bool withinReadingLimits(const KdfParameters& parameters);
 
 // The 32-byte key of a password: scrypt over its UTF-8 bytes with the salt. Yields nothing when

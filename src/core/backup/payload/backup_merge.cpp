@@ -20,7 +20,17 @@ QString localSetting(SqlSession& session, const QString& key) {
     return {};
 }
 
-QSet<QString> existingKeys(SqlSession& session) {
+// The author's names as they end a duplicate key.
+QString authorKey(const QString& lastName, const QString& firstName) {
+    return lastName.trimmed().toLower() + QLatin1Char('|') + firstName.trimmed().toLower();
+}
+
+struct LocalSheets {
+    QSet<QString> keys;
+    QSet<QString> authors;
+};
+
+LocalSheets localSheets(SqlSession& session) {
     QHash<QString, QHash<QString, QString>> identity; // sheet -> field key -> value
     // A key stored as bytes is no text key, however it reads.
     session.forEachRow(
@@ -31,15 +41,16 @@ QSet<QString> existingKeys(SqlSession& session) {
             if (!fields.contains(key))
                 fields.insert(key, row.text(2));
         });
-    QSet<QString> keys;
+    LocalSheets local;
     session.forEachRow(u"SELECT id, author_first_name, author_last_name FROM athlete_sheets"_s, {},
                        [&](const SqlCursor& row) {
                            const QHash<QString, QString> fields = identity.value(row.text(0));
-                           keys.insert(
+                           local.keys.insert(
                                duplicateKey(fields.value(sheetkeys::cognome), fields.value(sheetkeys::nome),
                                             fields.value(sheetkeys::dataScheda), row.text(2), row.text(1)));
+                           local.authors.insert(authorKey(row.text(2), row.text(1)));
                        });
-    return keys;
+    return local;
 }
 
 // The row's owning sheet, when it names one by text.
@@ -103,10 +114,25 @@ BackupMerge::BackupMerge(SqlSession& session)
     : session_(session)
     , localFirstName_(localSetting(session, u"technician_first_name"_s))
     , localLastName_(localSetting(session, u"technician_last_name"_s))
-    , keys_(existingKeys(session))
-    , stamp_(Timestamp::now().microsecondsSinceEpoch()) {}
+    , stamp_(Timestamp::now().microsecondsSinceEpoch()) {
+    LocalSheets local = localSheets(session);
+    keys_ = std::move(local.keys);
+    localAuthors_ = std::move(local.authors);
+    // What is stored at once is undone when one of those sheets repeats an earlier one.
+    session_.execute(u"SAVEPOINT stored_at_once"_s);
+}
 
 void BackupMerge::row(BackupTable table, BackupRow row) {
+    if (reading_ == Reading::Second) {
+        if (table == BackupTable::Sheets && position_ < sheets_.size()) {
+            StagedSheet& sheet = sheets_[position_++];
+            if (sheet.waits)
+                storeSheet(sheet, row);
+        } else if (table != BackupTable::Settings && table != BackupTable::Sheets) {
+            addChild(table, row);
+        }
+        return;
+    }
     switch (table) {
     case BackupTable::Sheets:
         addSheet(std::move(row));
@@ -146,8 +172,6 @@ void BackupMerge::notAnObject(BackupTable table) {
 
 void BackupMerge::addSheet(BackupRow row) {
     checkRow(row);
-    if (childrenBeforeSheets_)
-        throw FormatError(u"Backup non in ordine: le schede devono precedere i loro dati"_s);
     const BackupValue* id = findMember(row, u"id"_s);
     if (!id || std::holds_alternative<std::monostate>(*id))
         throw FormatError(u"Scheda non valida"_s);
@@ -157,18 +181,33 @@ void BackupMerge::addSheet(BackupRow row) {
 
     StagedSheet& sheet = sheets_.emplace_back();
     sheet.oldId = *oldId;
-    sheet.newId = u"import_%1_%2"_s.arg(stamp_).arg(sheets_.size() - 1);
     sheet.firstName = authorColumn(row, u"author_first_name"_s);
     sheet.lastName = authorColumn(row, u"author_last_name"_s);
     sheetsByOldId_[sheet.oldId].push_back(sheets_.size() - 1);
+    storingAtOnce_ = storingAtOnce_ && surelyNew(sheet);
+    if (!storingAtOnce_)
+        return;
+    // Every sheet before it was stored at once, so its position is the count of sheets added.
+    sheet.newId = newId(static_cast<int>(sheets_.size() - 1));
+    sheet.atOnce = true;
+    storeSheet(sheet, row);
+}
 
+// Its author is its own row's and has no sheet in the database, so no stored sheet has its key.
+bool BackupMerge::surelyNew(const StagedSheet& sheet) const {
+    if (!sheet.firstName || !sheet.lastName)
+        return false;
+    const Author author = authorOf(sheet.firstName, sheet.lastName, {}, {});
+    return !localAuthors_.contains(authorKey(author.lastName, author.firstName));
+}
+
+void BackupMerge::storeSheet(StagedSheet& sheet, const BackupRow& row) {
+    const Author author = authorOf(sheet.firstName, sheet.lastName, backupFirstName_.value_or(QString()),
+                                   backupLastName_.value_or(QString()));
+    const bool own = sameName(author.firstName, localFirstName_) && sameName(author.lastName, localLastName_);
     forSheet(sheet, [&] {
         ColumnValues values = decodeRow(row);
-        // Final when the row names its author; otherwise set once the backup's technician is known.
-        const Author author = authorOf(sheet.firstName, sheet.lastName, {}, {});
-        const bool own =
-            sameName(author.firstName, localFirstName_) && sameName(author.lastName, localLastName_);
-        setColumn(values, u"id"_s, sheet.newId);
+        setColumn(values, u"id"_s, *sheet.newId);
         setColumn(values, u"author_first_name"_s, author.firstName);
         setColumn(values, u"author_last_name"_s, author.lastName);
         setColumn(values, u"is_imported"_s, QVariant::fromValue<qint64>(own ? 0 : 1));
@@ -179,21 +218,23 @@ void BackupMerge::addSheet(BackupRow row) {
 
 void BackupMerge::addChild(BackupTable table, const BackupRow& row) {
     const std::optional<QString> owner = athleteId(row);
-    if (sheets_.empty())
-        childrenBeforeSheets_ = true;
     if (!owner)
         return;
     const auto found = sheetsByOldId_.constFind(*owner);
-    if (found == sheetsByOldId_.cend())
+    if (found == sheetsByOldId_.cend()) {
+        // Its sheet may come later, and could not be given this row: it is stored on a second reading.
+        storingAtOnce_ = false;
         return;
+    }
     const QString name = backupTables[static_cast<qsizetype>(table)];
     for (const size_t index : *found) {
         StagedSheet& sheet = sheets_[index];
-        if (!sheet.stored || sheet.fault)
+        const bool owns = reading_ == Reading::First ? sheet.stored && !sheet.fault : sheet.waits;
+        if (!owns)
             continue;
         forSheet(sheet, [&] {
             ColumnValues values = decodeRow(row);
-            setColumn(values, u"athlete_id"_s, sheet.newId);
+            setColumn(values, u"athlete_id"_s, *sheet.newId);
             insertChecked(name, values);
         });
     }
@@ -222,6 +263,10 @@ void BackupMerge::noteSetting(const BackupRow& row) {
         backupLastName_ = memberText(row, u"value"_s).value_or(QString());
 }
 
+QString BackupMerge::newId(int count) const {
+    return u"import_%1_%2"_s.arg(stamp_).arg(count);
+}
+
 template <typename Write> void BackupMerge::forSheet(StagedSheet& sheet, Write write) {
     try {
         write();
@@ -233,6 +278,9 @@ template <typename Write> void BackupMerge::forSheet(StagedSheet& sheet, Write w
     } catch (const FormatError&) {
         sheet.fault = std::current_exception();
     }
+    // Only sheets known to be added are stored on the second reading.
+    if (reading_ == Reading::Second && sheet.fault)
+        std::rethrow_exception(sheet.fault);
 }
 
 const QStringList& BackupMerge::columnsOf(const QString& table) {
@@ -251,11 +299,29 @@ void BackupMerge::insertChecked(const QString& table, const ColumnValues& values
     session_.insert(table, values);
 }
 
+void BackupMerge::startSecondReading() {
+    reading_ = Reading::Second;
+    position_ = 0;
+    // A sheet's rows may come before the sheet itself.
+    session_.execute(u"PRAGMA defer_foreign_keys = ON"_s);
+}
+
 void BackupMerge::finish(const std::array<bool, backupTableCount>& present) {
+    if (reading_ == Reading::Second) {
+        for (const StagedSheet& sheet : sheets_)
+            if (sheet.waits)
+                countStored(sheet);
+        return;
+    }
+    decide(present);
+}
+
+void BackupMerge::decide(const std::array<bool, backupTableCount>& present) {
     for (BackupTable needed : {BackupTable::Sheets, BackupTable::Fields, BackupTable::Settings})
         if (!present[static_cast<size_t>(needed)])
             throw FormatError(u"Backup incompleto"_s);
-    std::vector<const StagedSheet*> duplicates;
+    std::vector<StagedSheet*> added;
+    bool repeatStoredAtOnce = false;
     for (StagedSheet& sheet : sheets_) {
         const Author author = authorOf(sheet.firstName, sheet.lastName, backupFirstName_.value_or(QString()),
                                        backupLastName_.value_or(QString()));
@@ -263,7 +329,7 @@ void BackupMerge::finish(const std::array<bool, backupTableCount>& present) {
         const QString key = duplicateKey(identity[0].value_or(QString()), identity[1].value_or(QString()),
                                          identity[2].value_or(QString()), author.lastName, author.firstName);
         if (keys_.contains(key)) {
-            duplicates.push_back(&sheet);
+            repeatStoredAtOnce = repeatStoredAtOnce || sheet.atOnce;
             continue;
         }
         keys_.insert(key);
@@ -274,21 +340,32 @@ void BackupMerge::finish(const std::array<bool, backupTableCount>& present) {
             std::rethrow_exception(childTableFault_);
         if (sheet.fault)
             std::rethrow_exception(sheet.fault);
-        if (!sheet.firstName || !sheet.lastName) {
-            const bool own =
-                sameName(author.firstName, localFirstName_) && sameName(author.lastName, localLastName_);
-            session_.execute(
-                u"UPDATE athlete_sheets SET author_first_name = ?, author_last_name = ?, is_imported = ? "
-                u"WHERE id = ?"_s,
-                {author.firstName, author.lastName, QVariant::fromValue<qint64>(own ? 0 : 1), sheet.newId});
-        }
-        if (const std::optional<QString> problem = unreadableValue(session_, sheet.newId))
-            throw FormatError(u"Scheda non valida: "_s + *problem);
-        ++added_;
+        added.push_back(&sheet);
     }
-    for (const StagedSheet* sheet : duplicates)
-        if (sheet->stored)
-            session_.execute(u"DELETE FROM athlete_sheets WHERE id = ?"_s, {sheet->newId});
+    if (repeatStoredAtOnce) {
+        // Its number would leave a gap: every sheet to add is stored on the second reading instead.
+        session_.execute(u"ROLLBACK TO stored_at_once"_s);
+        for (StagedSheet& sheet : sheets_)
+            sheet.atOnce = sheet.stored = false;
+    }
+    session_.execute(u"RELEASE stored_at_once"_s);
+    int count = 0;
+    for (StagedSheet* sheet : added) {
+        if (sheet->atOnce) {
+            countStored(*sheet);
+        } else {
+            sheet->newId = newId(count);
+            sheet->waits = true;
+            ++waiting_;
+        }
+        ++count;
+    }
+}
+
+void BackupMerge::countStored(const StagedSheet& sheet) {
+    if (const std::optional<QString> problem = unreadableValue(session_, *sheet.newId))
+        throw FormatError(u"Scheda non valida: "_s + *problem);
+    ++added_;
 }
 
 } // namespace deduvere

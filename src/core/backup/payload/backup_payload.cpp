@@ -122,7 +122,7 @@ void writeValue(Writer& writer, PieceStream& stream, const SqlCursor& cursor, in
 
 } // namespace
 
-void writeBackupPayload(SqlSession& session, const std::function<void(qint64)>& onEstimate,
+int writeBackupPayload(SqlSession& session, const std::function<void(qint64)>& onEstimate,
                         const std::function<bool(QByteArray)>& onPiece) {
     qint64 estimate = 0;
     session.forEachRow(
@@ -169,6 +169,7 @@ void writeBackupPayload(SqlSession& session, const std::function<void(qint64)>& 
     } catch (const PieceStream::WritingRefused&) {
         // The reader of the pieces gave up and tells why itself.
     }
+    return static_cast<int>(unreadable.size());
 }
 
 void checkRow(const BackupRow& row) {

@@ -19,8 +19,9 @@ constexpr qsizetype payloadPieceSize = 1 << 20;
 
 // Writes the payload of a backup, {"format":1, then every row of each table}, without white
 // space, handing it on in pieces of payloadPieceSize (the last one shorter). A piece that is
-// refused (false) ends the writing. Yields an estimate of the size first, for progress.
-void writeBackupPayload(SqlSession& session, const std::function<void(qint64)>& onEstimate,
+// refused (false) ends the writing. Yields an estimate of the size first, for progress. Sheets
+// the program cannot read are left out; returns how many.
+int writeBackupPayload(SqlSession& session, const std::function<void(qint64)>& onEstimate,
                         const std::function<bool(QByteArray)>& onPiece);
 
 // A member value of a payload row, as read: a text, a number, null, the bytes of a

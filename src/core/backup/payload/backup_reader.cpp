@@ -199,7 +199,14 @@ public:
         , input_(input) {}
 
     bool Null() { return scalar(std::monostate{}); }
-    bool Bool(bool b) { return scalar(qint64(b ? 1 : 0)); }
+    bool Bool(bool b) {
+        // Only the number 1 is format 1.
+        if (depth_ == 1 && rootKey_ == "format") {
+            formatSeen(false, 0);
+            return true;
+        }
+        return scalar(qint64(b ? 1 : 0));
+    }
     bool Int(int i) { return scalar(qint64(i)); }
     bool Uint(unsigned u) { return scalar(qint64(u)); }
     bool Int64(int64_t i) { return scalar(qint64(i)); }

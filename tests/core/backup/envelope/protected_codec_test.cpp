@@ -273,8 +273,22 @@ TEST_F(TamperTest, ParametersBeyondTheLimitsAreRefusedWithoutDerivingAKey) {
         changed.replace(c.at, c.bytes.size(), c.bytes);
         EXPECT_EQ(errorOf(changed), wrongMessage);
     }
-    EXPECT_FALSE(withinReadingLimits({21, 32, 1}));
-    EXPECT_TRUE(withinReadingLimits({20, 8, 1}));
+    const struct {
+        KdfParameters parameters;
+        bool within;
+    } bounds[] = {
+        {{21, 32, 1}, false}, // 128·r·N of 8 GiB
+        {{20, 8, 1}, true},   // N·r·p eight times the default's, 1 GiB
+        {{20, 8, 2}, false},  // sixteen times
+        {{20, 8, 16}, false}, // 1 GiB sixteen times over: a hostile header
+        {{17, 8, 8}, true},
+        {{17, 8, 9}, false},
+        {{17, 64, 1}, true},
+        {{17, 64, 2}, false},
+    };
+    for (const auto& b : bounds)
+        EXPECT_EQ(withinReadingLimits(b.parameters), b.within)
+            << int(b.parameters.log2N) << " " << b.parameters.r << " " << b.parameters.p;
 }
 
 TEST(SecretBytesTest, TextBecomesUtf8AndCopiesAreIndependent) {
