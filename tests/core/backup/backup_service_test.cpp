@@ -9,6 +9,7 @@
 #include "support/fake_file_dialogs.h"
 #include "support/fake_password_prompt.h"
 #include "support/qt_printers.h"
+#include "support/sql_jobs.h"
 #include "support/sqlite_file.h"
 
 #include <QDir>
@@ -191,7 +192,7 @@ TEST_F(BackupServiceTest, ReimportingOnesOwnBackupWritesNothingAndNeedsNoFreeRoo
     const auto database = awaitTask(AppDatabase::instance().connection());
     const qint64 sizeBefore = QFileInfo(databaseFilePath()).size();
     // One free page, far less than the photos would take.
-    awaitTask(database->execute(
+    awaitTask(executeSql(*database,
         QStringLiteral("PRAGMA max_page_count = %1").arg(file.scalar(QStringLiteral("PRAGMA page_count")).toLongLong() + 1)));
     const QStringList before = file.allDataRows();
     EXPECT_EQ(awaitTask(service.importBackupFile(path)), 0);
