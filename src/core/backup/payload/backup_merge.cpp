@@ -3,6 +3,7 @@
 #include "core/errors.h"
 #include "core/sheet/sheet_vocabulary.h"
 #include "core/sheet/timestamp.h"
+#include "core/storage/settings/settings_keys.h"
 #include "core/storage/sheet_loader.h"
 
 #include <sqlite3.h>
@@ -112,8 +113,8 @@ bool sameName(const QString& a, const QString& b) {
 
 BackupMerge::BackupMerge(SqlSession& session)
     : session_(session)
-    , localFirstName_(localSetting(session, u"technician_first_name"_s))
-    , localLastName_(localSetting(session, u"technician_last_name"_s))
+    , localFirstName_(localSetting(session, settingsKeys::technicianFirstName))
+    , localLastName_(localSetting(session, settingsKeys::technicianLastName))
     , stamp_(Timestamp::now().microsecondsSinceEpoch()) {
     LocalSheets local = localSheets(session);
     keys_ = std::move(local.keys);
@@ -211,7 +212,7 @@ void BackupMerge::storeSheet(StagedSheet& sheet, const BackupRow& row) {
         setColumn(values, u"author_first_name"_s, author.firstName);
         setColumn(values, u"author_last_name"_s, author.lastName);
         setColumn(values, u"is_imported"_s, QVariant::fromValue<qint64>(own ? 0 : 1));
-        insertChecked(u"athlete_sheets"_s, values);
+        insertChecked(backupTableName(BackupTable::Sheets), values);
         sheet.stored = true;
     });
 }
@@ -226,7 +227,7 @@ void BackupMerge::addChild(BackupTable table, const BackupRow& row) {
         storingAtOnce_ = false;
         return;
     }
-    const QString name = backupTables[static_cast<qsizetype>(table)];
+    const QString name = backupTableName(table);
     for (const size_t index : *found) {
         StagedSheet& sheet = sheets_[index];
         const bool owns = reading_ == Reading::First ? sheet.stored && !sheet.fault : sheet.waits;
@@ -257,9 +258,9 @@ void BackupMerge::noteSetting(const BackupRow& row) {
     const std::optional<QString> key = memberText(row, u"setting_key"_s);
     if (!key)
         return;
-    if (*key == u"technician_first_name"_s && !backupFirstName_)
+    if (*key == settingsKeys::technicianFirstName && !backupFirstName_)
         backupFirstName_ = memberText(row, u"value"_s).value_or(QString());
-    if (*key == u"technician_last_name"_s && !backupLastName_)
+    if (*key == settingsKeys::technicianLastName && !backupLastName_)
         backupLastName_ = memberText(row, u"value"_s).value_or(QString());
 }
 

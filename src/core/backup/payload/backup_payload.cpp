@@ -141,14 +141,15 @@ int writeBackupPayload(SqlSession& session, const std::function<void(qint64)>& o
         writer.StartObject();
         writer.Key("format");
         writer.Int(1);
-        for (const QString& table : backupTables) {
-            const QByteArray key = table.toUtf8();
-            writer.Key(key.constData(), static_cast<rapidjson::SizeType>(key.size()));
+        for (int index = 0; index < backupTableCount; ++index) {
+            const auto table = static_cast<BackupTable>(index);
+            const std::string_view name = backupTableNames[static_cast<size_t>(index)];
+            writer.Key(name.data(), static_cast<rapidjson::SizeType>(name.size()));
             writer.StartArray();
             std::vector<QByteArray> columns;
             // The first column of every table but the settings names the sheet of the row.
-            const bool perSheet = table != u"settings"_s;
-            session.forEachRow(u"SELECT * FROM "_s + quotedIdentifier(table), {}, [&](const SqlCursor& row) {
+            const bool perSheet = table != BackupTable::Settings;
+            session.forEachRow(u"SELECT * FROM "_s + quotedIdentifier(backupTableName(table)), {}, [&](const SqlCursor& row) {
                 if (perSheet && !unreadable.empty() && unreadable.contains(row.text(0)))
                     return;
                 if (columns.empty())

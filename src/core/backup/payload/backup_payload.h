@@ -4,15 +4,22 @@
 #include "core/storage/sql_session.h"
 
 #include <QByteArray>
+#include <array>
 #include <functional>
+#include <string_view>
 #include <variant>
 
 namespace deduvere {
 
 // The tables a backup carries, in the order they are written.
-inline const QStringList backupTables{QStringLiteral("athlete_sheets"), QStringLiteral("athlete_fields"),
-                                      QStringLiteral("athlete_checks"), QStringLiteral("assessments"),
-                                      QStringLiteral("settings")};
+enum class BackupTable { Sheets, Fields, Checks, Assessments, Settings };
+constexpr int backupTableCount = 5;
+inline constexpr std::array<std::string_view, backupTableCount> backupTableNames{
+    "athlete_sheets", "athlete_fields", "athlete_checks", "assessments", "settings"};
+
+inline QString backupTableName(BackupTable table) {
+    return QString::fromLatin1(backupTableNames[static_cast<size_t>(table)]);
+}
 
 // Size of the pieces a payload is written in; a whole number of keystream blocks.
 constexpr qsizetype payloadPieceSize = 1 << 20;

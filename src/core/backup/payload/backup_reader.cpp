@@ -163,10 +163,8 @@ QString jsonErrorText(rapidjson::ParseErrorCode code) {
 }
 
 std::optional<BackupTable> tableNamed(std::string_view name) {
-    static constexpr std::string_view names[] = {"athlete_sheets", "athlete_fields", "athlete_checks",
-                                                 "assessments", "settings"};
     for (int i = 0; i < backupTableCount; ++i)
-        if (names[i] == name)
+        if (backupTableNames[static_cast<size_t>(i)] == name)
             return static_cast<BackupTable>(i);
     return std::nullopt;
 }

@@ -8,9 +8,6 @@
 
 namespace deduvere {
 
-enum class BackupTable { Sheets, Fields, Checks, Assessments, Settings };
-constexpr int backupTableCount = 5;
-
 // Takes the rows of a payload as the reader completes them, in payload order.
 class BackupRowSink {
 public:
