@@ -151,7 +151,7 @@ int main(int argc, char** argv) {
              written += zeros.size())
             put(zeros);
         put(R"(],"athlete_sheets":[],"athlete_fields":[],"settings":[]})");
-        out.write(encryptor.tag());
+        out.write(encryptor.finish());
         out.close();
         zeros = QByteArray();
         const double before = peakResidentMiB();

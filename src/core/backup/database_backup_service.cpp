@@ -120,7 +120,7 @@ QCoro::Task<int> DatabaseBackupService::writeProtectedBackupFile(QString path, S
     QCoro::Task<void> deriving = runOffThread(std::move(derive));
     co_await deriving;
     std::function<void()> write = [key, pipeline, path] {
-        sealIntoFile(**key, pipeline->queue, path, pipeline->progress);
+        encryptIntoFile(**key, pipeline->queue, path, pipeline->progress);
     };
     QCoro::Task<int> writing = writeFile(pipeline, std::move(write));
     co_return co_await writing;
@@ -192,7 +192,7 @@ QCoro::Task<int> DatabaseBackupService::importProtectedBackupFile(QString path, 
     // Every chunk is checked before its rows reach the merge, whose one transaction is rolled
     // back when a later chunk fails or the file ends early.
     std::function<void(ChunkQueue&)> decrypt = [key, pipeline, path](ChunkQueue& queue) {
-        openIntoQueue(**key, path, queue, pipeline->progress);
+        decryptFromFile(**key, path, queue, pipeline->progress);
     };
     QCoro::Task<int> merging = mergeFile(pipeline, std::move(decrypt));
     co_return co_await merging;

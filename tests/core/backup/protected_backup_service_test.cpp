@@ -74,7 +74,7 @@ TEST_F(ProtectedBackupServiceTest, ExportWithAPasswordThenImportRestoresTheSheet
     // Neither the password nor the sheet shows in the file.
     EXPECT_FALSE(exported.contains(password.toUtf8()));
     EXPECT_FALSE(exported.contains("Rossi"));
-    EXPECT_TRUE(openPayload(exported, SecretBytes::fromText(password))
+    EXPECT_TRUE(decryptPayload(exported, SecretBytes::fromText(password))
                     .startsWith("{\"format\":1,\"athlete_sheets\":["));
 
     emptySheets();

@@ -39,11 +39,11 @@ public:
     explicit ZavEnvelope(const ZavBackupCodec& codec)
         : encryptor_(codec) {}
     QByteArray header() override { return encryptor_.header(); }
-    QByteArray add(QByteArray piece) override {
+    QByteArray encrypt(QByteArray piece) override {
         encryptor_.encrypt(piece.data(), piece.size());
         return piece;
     }
-    QByteArray finish() override { return encryptor_.tag(); }
+    QByteArray finish() override { return encryptor_.finish(); }
 
 private:
     ZavStreamEncryptor encryptor_;
@@ -66,7 +66,7 @@ void writeEnvelopeFile(EnvelopeWriter& envelope, ChunkQueue& payload, const QStr
         qint64 handedToDisk = 0;
         while (std::optional<QByteArray> piece = payload.pop()) {
             const qsizetype size = piece->size();
-            writeAll(file, envelope.add(std::move(*piece)));
+            writeAll(file, envelope.encrypt(std::move(*piece)));
             progress.done += size;
             const qint64 written = file.pos();
             if (written - handedToDisk >= writebackStep) {

@@ -23,7 +23,7 @@ public:
     virtual ~EnvelopeWriter() = default;
     virtual QByteArray header() = 0;
     // The bytes to write for the next piece (encrypted in place where the envelope allows).
-    virtual QByteArray add(QByteArray piece) = 0;
+    virtual QByteArray encrypt(QByteArray piece) = 0;
     virtual QByteArray finish() = 0;
 };
 

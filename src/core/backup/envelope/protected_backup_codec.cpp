@@ -99,7 +99,7 @@ bool startChunk(EVP_CIPHER_CTX* cipher, unsigned char* nonce, quint32 index, boo
 
 } // namespace
 
-void ChunkCipher::seal(const char* chunk, qsizetype size, quint32 index, bool last, char* out) {
+void ChunkCipher::encrypt(const char* chunk, qsizetype size, quint32 index, bool last, char* out) {
     EVP_CIPHER_CTX* cipher = context_->cipher;
     int written = 0;
     int finished = 0;
@@ -112,7 +112,7 @@ void ChunkCipher::seal(const char* chunk, qsizetype size, quint32 index, bool la
         throw AppError(u"Cifratura AES-256-GCM non riuscita"_s);
 }
 
-void ChunkCipher::open(const char* record, qsizetype size, quint32 index, bool last, char* out) {
+void ChunkCipher::decrypt(const char* record, qsizetype size, quint32 index, bool last, char* out) {
     EVP_CIPHER_CTX* cipher = context_->cipher;
     const qsizetype dataSize = size - tagSize;
     int written = 0;
@@ -135,30 +135,30 @@ ProtectedStreamEncryptor::ProtectedStreamEncryptor(const ProtectedBackupKey& key
     : cipher_(key) {}
 
 // A chunk is sealed only once a byte follows it, so that the last chunk is known to be last.
-void ProtectedStreamEncryptor::add(QByteArrayView piece, QByteArray& out) {
+void ProtectedStreamEncryptor::encrypt(QByteArrayView piece, QByteArray& out) {
     qsizetype used = 0;
     if (!pending_.isEmpty()) {
         used = std::min(chunkSize - pending_.size(), piece.size());
         pending_.append(piece.first(used));
         if (used == piece.size())
             return;
-        seal(pending_, false, out);
+        encryptChunk(pending_, false, out);
     }
     // Whole chunks straight from the piece, without copying them first.
     for (; piece.size() - used > chunkSize; used += chunkSize)
-        seal(piece.sliced(used, chunkSize), false, out);
+        encryptChunk(piece.sliced(used, chunkSize), false, out);
     pending_ = piece.sliced(used).toByteArray();
 }
 
 void ProtectedStreamEncryptor::finish(QByteArray& out) {
-    seal(pending_, true, out);
+    encryptChunk(pending_, true, out);
     pending_.clear();
 }
 
-void ProtectedStreamEncryptor::seal(QByteArrayView chunk, bool last, QByteArray& out) {
+void ProtectedStreamEncryptor::encryptChunk(QByteArrayView chunk, bool last, QByteArray& out) {
     const qsizetype at = out.size();
     out.resize(at + chunk.size() + tagSize);
-    cipher_.seal(chunk.data(), chunk.size(), index_++, last, out.data() + at);
+    cipher_.encrypt(chunk.data(), chunk.size(), index_++, last, out.data() + at);
 }
 
 ProtectedStreamDecryptor::ProtectedStreamDecryptor(const ProtectedBackupKey& key, qint64 bodySize)
@@ -173,11 +173,11 @@ qsizetype ProtectedStreamDecryptor::nextRecordSize() const {
     return static_cast<qsizetype>(std::min<qint64>(left_, recordSize));
 }
 
-void ProtectedStreamDecryptor::open(QByteArrayView record, QByteArray& out) {
+void ProtectedStreamDecryptor::decrypt(QByteArrayView record, QByteArray& out) {
     const qsizetype at = out.size();
     out.resize(at + record.size() - tagSize);
     try {
-        cipher_.open(record.data(), record.size(), index_++, left_ == record.size(), out.data() + at);
+        cipher_.decrypt(record.data(), record.size(), index_++, left_ == record.size(), out.data() + at);
     } catch (...) {
         out.truncate(at);
         throw;
@@ -185,15 +185,15 @@ void ProtectedStreamDecryptor::open(QByteArrayView record, QByteArray& out) {
     left_ -= record.size();
 }
 
-QByteArray sealPayload(QByteArrayView payload, const ProtectedBackupKey& key) {
+QByteArray encryptPayload(QByteArrayView payload, const ProtectedBackupKey& key) {
     QByteArray file = key.header();
     ProtectedStreamEncryptor encryptor(key);
-    encryptor.add(payload, file);
+    encryptor.encrypt(payload, file);
     encryptor.finish(file);
     return file;
 }
 
-QByteArray openPayload(QByteArrayView file, const SecretBytes& password) {
+QByteArray decryptPayload(QByteArrayView file, const SecretBytes& password) {
     if (file.size() < headerSize || !hasMagic(file))
         throw FormatError(u"File ZAV non valido"_s);
     const ProtectedBackupKey key = ProtectedBackupKey::forHeader(file.first(headerSize), password);
@@ -201,7 +201,7 @@ QByteArray openPayload(QByteArrayView file, const SecretBytes& password) {
     QByteArray payload;
     for (qsizetype at = headerSize; decryptor.nextRecordSize() > 0;) {
         const qsizetype size = decryptor.nextRecordSize();
-        decryptor.open(file.sliced(at, size), payload);
+        decryptor.decrypt(file.sliced(at, size), payload);
         at += size;
     }
     return payload;

@@ -52,7 +52,7 @@ private:
     SecretBytes key_;
 };
 
-// Seals and opens the chunks of one file; one per thread (it holds an OpenSSL context).
+// Encrypts and decrypts the chunks of one file; one per thread (it holds an OpenSSL context).
 class ChunkCipher {
 public:
     explicit ChunkCipher(const ProtectedBackupKey& key);
@@ -61,10 +61,10 @@ public:
     ChunkCipher& operator=(const ChunkCipher&) = delete;
 
     // Writes size + tagSize bytes to out: the chunk encrypted, then its tag.
-    void seal(const char* chunk, qsizetype size, quint32 index, bool last, char* out);
+    void encrypt(const char* chunk, qsizetype size, quint32 index, bool last, char* out);
     // Reads a record (the encrypted chunk and its tag) into out (size - tagSize bytes); fails
     // with WrongPasswordError when its tag does not match.
-    void open(const char* record, qsizetype size, quint32 index, bool last, char* out);
+    void decrypt(const char* record, qsizetype size, quint32 index, bool last, char* out);
 
 private:
     struct Context;
@@ -78,29 +78,29 @@ class ProtectedStreamEncryptor {
 public:
     explicit ProtectedStreamEncryptor(const ProtectedBackupKey& key);
     // Takes the next piece of the payload; appends the records completed so far to out.
-    void add(QByteArrayView piece, QByteArray& out);
+    void encrypt(QByteArrayView piece, QByteArray& out);
     // Appends the last record.
     void finish(QByteArray& out);
 
 private:
-    void seal(QByteArrayView chunk, bool last, QByteArray& out);
+    void encryptChunk(QByteArrayView chunk, bool last, QByteArray& out);
 
     ChunkCipher cipher_;
     QByteArray pending_;
     quint32 index_ = 0;
 };
 
-// Opens the records of a file of known length one after the other.
+// Decrypts the records of a file of known length one after the other.
 class ProtectedStreamDecryptor {
 public:
     // bodySize: the bytes after the header. Fails with WrongPasswordError when no whole
     // sequence of records has that length.
     ProtectedStreamDecryptor(const ProtectedBackupKey& key, qint64 bodySize);
-    // The bytes of the body the next call of open reads (0 at the end).
+    // The bytes of the body the next call of decrypt reads (0 at the end).
     qsizetype nextRecordSize() const;
     qint64 bytesLeft() const { return left_; }
-    // Opens the next record and appends its chunk to out.
-    void open(QByteArrayView record, QByteArray& out);
+    // Decrypts the next record and appends its chunk to out.
+    void decrypt(QByteArrayView record, QByteArray& out);
 
 private:
     ChunkCipher cipher_;
@@ -109,9 +109,9 @@ private:
 };
 
 // Whole files in memory, for small payloads and tests.
-QByteArray sealPayload(QByteArrayView payload, const ProtectedBackupKey& key);
+QByteArray encryptPayload(QByteArrayView payload, const ProtectedBackupKey& key);
 // Fails with "File ZAV non valido" without the magic or shorter than a header, and with
 // WrongPasswordError otherwise.
-QByteArray openPayload(QByteArrayView file, const SecretBytes& password);
+QByteArray decryptPayload(QByteArrayView file, const SecretBytes& password);
 
 } // namespace deduvere

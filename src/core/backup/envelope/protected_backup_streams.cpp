@@ -17,11 +17,11 @@ public:
         : key_(key)
         , encryptor_(key) {}
     QByteArray header() override { return key_.header(); }
-    QByteArray add(QByteArray piece) override {
+    QByteArray encrypt(QByteArray piece) override {
         QByteArray out;
         out.reserve(piece.size() +
                     (piece.size() / protected_backup::chunkSize + 2) * protected_backup::tagSize);
-        encryptor_.add(piece, out);
+        encryptor_.encrypt(piece, out);
         return out;
     }
     QByteArray finish() override {
@@ -55,8 +55,8 @@ bool isProtectedBackupFile(const QString& path) {
     return protected_backup::hasMagic(file.read(4));
 }
 
-void sealIntoFile(const ProtectedBackupKey& key, ChunkQueue& payload, const QString& path,
-                  StreamProgress& progress) {
+void encryptIntoFile(const ProtectedBackupKey& key, ChunkQueue& payload, const QString& path,
+                     StreamProgress& progress) {
     ProtectedEnvelope envelope(key);
     writeEnvelopeFile(envelope, payload, path, progress);
 }
@@ -68,13 +68,13 @@ ProtectedBackupKey unlockBackupFile(const QString& path, const SecretBytes& pass
     ProtectedStreamDecryptor decryptor(key, file.size() - protected_backup::headerSize);
     const QByteArray record = file.read(decryptor.nextRecordSize());
     QByteArray chunk;
-    decryptor.open(record, chunk);
+    decryptor.decrypt(record, chunk);
     OPENSSL_cleanse(chunk.data(), static_cast<size_t>(chunk.size()));
     return key;
 }
 
-void openIntoQueue(const ProtectedBackupKey& key, const QString& path, ChunkQueue& payload,
-                   StreamProgress& progress) {
+void decryptFromFile(const ProtectedBackupKey& key, const QString& path, ChunkQueue& payload,
+                     StreamProgress& progress) {
     try {
         QFile file(path);
         openForReading(file);
@@ -102,7 +102,7 @@ void openIntoQueue(const ProtectedBackupKey& key, const QString& path, ChunkQueu
             piece.reserve(size);
             for (qsizetype at = 0; at < size;) {
                 const qsizetype record = decryptor.nextRecordSize();
-                decryptor.open(QByteArrayView(records).sliced(at, record), piece);
+                decryptor.decrypt(QByteArrayView(records).sliced(at, record), piece);
                 at += record;
             }
             progress.done += size;

@@ -8,20 +8,20 @@ namespace deduvere {
 // Whether the file at path begins with the magic of a password-protected backup.
 bool isProtectedBackupFile(const QString& path);
 
-// Writes the payload pieces of the queue, sealed with the key, into a file beside path that
+// Writes the payload pieces of the queue, encrypted with the key, into a file beside path that
 // replaces it once whole.
-void sealIntoFile(const ProtectedBackupKey& key, ChunkQueue& payload, const QString& path,
-                  StreamProgress& progress);
+void encryptIntoFile(const ProtectedBackupKey& key, ChunkQueue& payload, const QString& path,
+                     StreamProgress& progress);
 
 // The key of the file at path for the password, once it has opened the file's first chunk:
 // a wrong password is told before anything else happens. Fails with "File ZAV non valido"
 // or WrongPasswordError.
 ProtectedBackupKey unlockBackupFile(const QString& path, const SecretBytes& password);
 
-// Opens the chunks of the file into the queue, each checked before it is handed on, the last
+// Decrypts the chunks of the file into the queue, each checked before it is handed on, the last
 // one checked to be the last written, and the payload checked to be UTF-8. The queue fails
 // when a check or the reading fails.
-void openIntoQueue(const ProtectedBackupKey& key, const QString& path, ChunkQueue& payload,
-                   StreamProgress& progress);
+void decryptFromFile(const ProtectedBackupKey& key, const QString& path, ChunkQueue& payload,
+                     StreamProgress& progress);
 
 } // namespace deduvere

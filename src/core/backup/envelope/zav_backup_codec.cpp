@@ -62,7 +62,7 @@ QByteArray ZavBackupCodec::encrypt(QByteArrayView payload) const {
     file.reserve(headerSize + payload.size() + tagSize);
     file.append(payload);
     encryptor.encrypt(file.data() + headerSize, payload.size());
-    file.append(encryptor.tag());
+    file.append(encryptor.finish());
     return file;
 }
 
@@ -126,7 +126,7 @@ void ZavStreamEncryptor::encrypt(char* data, qsizetype size) {
     position_ += size;
 }
 
-QByteArray ZavStreamEncryptor::tag() {
+QByteArray ZavStreamEncryptor::finish() {
     const HmacSha256::Digest digest = tag_.finish();
     return QByteArray(reinterpret_cast<const char*>(digest.data()), ZavBackupCodec::tagSize);
 }

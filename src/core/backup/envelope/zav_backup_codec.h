@@ -57,7 +57,8 @@ public:
     const QByteArray& header() const { return header_; }
     // Encrypts the next piece in place.
     void encrypt(char* data, qsizetype size);
-    QByteArray tag();
+    // The tag, once every piece has been encrypted.
+    QByteArray finish();
 
 private:
     const ZavBackupCodec& codec_;

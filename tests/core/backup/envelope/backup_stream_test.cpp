@@ -48,7 +48,7 @@ TEST(ZavStreamTest, StreamedFileIsTheFileOfTheWholePayload) {
         encryptor.encrypt(piece.data(), piece.size());
         file += piece;
     }
-    file += encryptor.tag();
+    file += encryptor.finish();
     EXPECT_EQ(file.size(), payload.size() + 52);
     EXPECT_EQ(codec.decrypt(file), payload);
 }

@@ -42,7 +42,7 @@ QByteArray samplePayload(qsizetype size) {
 
 QString errorOf(const QByteArray& file, const QString& with = password) {
     try {
-        openPayload(file, SecretBytes::fromText(with));
+        decryptPayload(file, SecretBytes::fromText(with));
     } catch (const FormatError& error) {
         return error.message();
     }
@@ -79,7 +79,7 @@ TEST(ProtectedCodecTest, FilesAgreeWithPythonBothWays) {
         SCOPED_TRACE(size);
         const QByteArray payload = samplePayload(size);
         const ProtectedBackupKey key = ProtectedBackupKey::create(SecretBytes::fromText(password), testKdf);
-        const QByteArray ours = sealPayload(payload, key);
+        const QByteArray ours = encryptPayload(payload, key);
         const qsizetype chunks = std::max<qsizetype>(1, (size + 65535) / 65536);
         EXPECT_EQ(ours.size(), 36 + size + 16 * chunks);
         EXPECT_EQ(ours.left(4), QByteArray("\x43\x52\x56\x02", 4));
@@ -98,7 +98,7 @@ TEST(ProtectedCodecTest, FilesAgreeWithPythonBothWays) {
                   0);
         const QByteArray theirs = readFileBytes(QStringLiteral("theirs.zav"));
         EXPECT_EQ(theirs, ours);
-        EXPECT_EQ(openPayload(theirs, SecretBytes::fromText(password)), payload);
+        EXPECT_EQ(decryptPayload(theirs, SecretBytes::fromText(password)), payload);
 
         // A wrong password is refused on both sides.
         EXPECT_EQ(reference({QStringLiteral("decrypt"), QStringLiteral("ours.zav"),
@@ -112,13 +112,13 @@ TEST(ProtectedCodecTest, FilesAgreeWithPythonBothWays) {
 TEST(ProtectedCodecTest, APayloadInPiecesOfAnySizeGivesTheSameFile) {
     const QByteArray payload = samplePayload(5 * 65536 + 1234);
     const ProtectedBackupKey key = ProtectedBackupKey::create(SecretBytes::fromText(password), testKdf);
-    const QByteArray whole = sealPayload(payload, key);
+    const QByteArray whole = encryptPayload(payload, key);
     for (const qsizetype pieceSize : {1, 7, 65535, 65536, 65537, 3 * 65536, 1 << 20}) {
         SCOPED_TRACE(pieceSize);
         ProtectedStreamEncryptor encryptor(key);
         QByteArray file = key.header();
         for (qsizetype at = 0; at < payload.size(); at += pieceSize)
-            encryptor.add(QByteArrayView(payload).sliced(at, std::min(pieceSize, payload.size() - at)), file);
+            encryptor.encrypt(QByteArrayView(payload).sliced(at, std::min(pieceSize, payload.size() - at)), file);
         encryptor.finish(file);
         EXPECT_EQ(file, whole);
     }
@@ -127,20 +127,20 @@ TEST(ProtectedCodecTest, APayloadInPiecesOfAnySizeGivesTheSameFile) {
 TEST(ProtectedCodecTest, EveryFileIsNew) {
     const QByteArray payload = samplePayload(100);
     const QByteArray first =
-        sealPayload(payload, ProtectedBackupKey::create(SecretBytes::fromText(password), testKdf));
+        encryptPayload(payload, ProtectedBackupKey::create(SecretBytes::fromText(password), testKdf));
     const QByteArray second =
-        sealPayload(payload, ProtectedBackupKey::create(SecretBytes::fromText(password), testKdf));
+        encryptPayload(payload, ProtectedBackupKey::create(SecretBytes::fromText(password), testKdf));
     EXPECT_EQ(first.size(), second.size());
     // Salt and nonce prefix differ, and so then does every encrypted byte.
     EXPECT_NE(first.mid(13, 23), second.mid(13, 23));
     EXPECT_NE(first.mid(36), second.mid(36));
-    EXPECT_EQ(openPayload(first, SecretBytes::fromText(password)), payload);
-    EXPECT_EQ(openPayload(second, SecretBytes::fromText(password)), payload);
+    EXPECT_EQ(decryptPayload(first, SecretBytes::fromText(password)), payload);
+    EXPECT_EQ(decryptPayload(second, SecretBytes::fromText(password)), payload);
 }
 
 TEST(ProtectedCodecTest, ReadersOfTheOtherFormatRefuseIt) {
     const QByteArray protectedFile =
-        sealPayload("{\"format\":1}", ProtectedBackupKey::create(SecretBytes::fromText(password), testKdf));
+        encryptPayload("{\"format\":1}", ProtectedBackupKey::create(SecretBytes::fromText(password), testKdf));
     const ZavBackupCodec codec;
     try {
         codec.decrypt(protectedFile);
@@ -156,7 +156,7 @@ class TamperTest : public ::testing::Test {
 protected:
     const QByteArray payload = samplePayload(2 * 65536 + 50);
     const ProtectedBackupKey key = ProtectedBackupKey::create(SecretBytes::fromText(password), testKdf);
-    const QByteArray file = sealPayload(payload, key);
+    const QByteArray file = encryptPayload(payload, key);
     static constexpr qsizetype record = 65536 + 16;
 
     QByteArray body() const { return file.mid(36); }
@@ -168,7 +168,7 @@ protected:
             QByteArray out;
             for (qsizetype at = 0; decryptor.nextRecordSize() > 0;) {
                 const qsizetype size = decryptor.nextRecordSize();
-                decryptor.open(body.sliced(at, size), out);
+                decryptor.decrypt(body.sliced(at, size), out);
                 at += size;
             }
         } catch (const FormatError& error) {
@@ -206,14 +206,14 @@ TEST_F(TamperTest, EveryFlippedByteOfAWholeChunkTheLastChunkAndTheirTagsIsRefuse
         SCOPED_TRACE(r.index);
         const bool last = r.index == 2;
         char* bytes = changed.data() + r.at;
-        ASSERT_NO_THROW(cipher.open(bytes, r.size, r.index, last, out.data()));
-        EXPECT_THROW(cipher.open(bytes, r.size, r.index + 1, last, out.data()), WrongPasswordError);
-        EXPECT_THROW(cipher.open(bytes, r.size, r.index, !last, out.data()), WrongPasswordError);
+        ASSERT_NO_THROW(cipher.decrypt(bytes, r.size, r.index, last, out.data()));
+        EXPECT_THROW(cipher.decrypt(bytes, r.size, r.index + 1, last, out.data()), WrongPasswordError);
+        EXPECT_THROW(cipher.decrypt(bytes, r.size, r.index, !last, out.data()), WrongPasswordError);
         for (qsizetype i = 0; i < r.size; i += r.step) {
             bytes[i] = static_cast<char>(bytes[i] ^ 0x01);
             bool refused = false;
             try {
-                cipher.open(bytes, r.size, r.index, last, out.data());
+                cipher.decrypt(bytes, r.size, r.index, last, out.data());
             } catch (const WrongPasswordError&) {
                 refused = true;
             }
