@@ -43,56 +43,45 @@ bool DesktopFileDialogs::usePortal() {
 }
 
 QCoro::Task<std::optional<QByteArray>> DesktopFileDialogs::openFile(QString title, FileFilter filter) {
-    QCoro::Task<std::optional<QString>> choosing = choosePathToOpen(std::move(title), std::move(filter));
-    const std::optional<QString> path = co_await choosing;
+    const std::optional<QString> path = co_await choosePathToOpen(std::move(title), std::move(filter));
     if (!path)
         co_return std::nullopt;
-    QCoro::Task<QByteArray> reading = readWholeFile(*path);
-    co_return co_await reading;
+    co_return co_await readWholeFile(*path);
 }
 
 QCoro::Task<std::optional<QString>> DesktopFileDialogs::saveFile(QString title, QString proposedName,
                                                                  QByteArray bytes) {
-    QCoro::Task<std::optional<QString>> choosing =
-        choosePathToSave(std::move(title), std::move(proposedName));
-    std::optional<QString> path = co_await choosing;
+    std::optional<QString> path = co_await choosePathToSave(std::move(title), std::move(proposedName));
     if (!path)
         co_return std::nullopt;
-    QCoro::Task<void> writing = writeFileAtomically(*path, std::move(bytes));
-    co_await writing;
+    co_await writeFileAtomically(*path, std::move(bytes));
     co_return path;
 }
 
 QCoro::Task<std::optional<QString>> DesktopFileDialogs::choosePathToOpen(QString title, FileFilter filter) {
     std::optional<FileFilter> chosenFilter = std::move(filter);
-    QCoro::Task<std::optional<QString>> choosing = choose(std::move(title), std::move(chosenFilter), std::nullopt);
-    co_return co_await choosing;
+    co_return co_await choose(std::move(title), std::move(chosenFilter), std::nullopt);
 }
 
 QCoro::Task<std::optional<QString>> DesktopFileDialogs::choosePathToSave(QString title,
                                                                          QString proposedName) {
     std::optional<QString> name = std::move(proposedName);
-    QCoro::Task<std::optional<QString>> choosing = choose(std::move(title), std::nullopt, std::move(name));
-    co_return co_await choosing;
+    co_return co_await choose(std::move(title), std::nullopt, std::move(name));
 }
 
 QCoro::Task<std::optional<QString>> DesktopFileDialogs::choose(QString title, std::optional<FileFilter> filter,
                                                                std::optional<QString> proposedName) {
-    // Named tasks: g++ 12 mishandles a temporary task awaited in place.
     if (usePortal()) {
         try {
-            QCoro::Task<std::optional<QString>> choosing = proposedName
-                                                               ? portal_.chooseFileToSave(title, *proposedName)
-                                                               : portal_.chooseFileToOpen(title, *filter);
-            co_return co_await choosing;
+            if (proposedName)
+                co_return co_await portal_.chooseFileToSave(title, *proposedName);
+            co_return co_await portal_.chooseFileToOpen(title, *filter);
         } catch (const PortalUnavailable&) {
             // Asked again next time: the portal may come back.
             portalAvailable_.reset();
         }
     }
-    QCoro::Task<std::optional<QString>> choosing =
-        chooseWithQtDialog(std::move(title), std::move(filter), std::move(proposedName));
-    co_return co_await choosing;
+    co_return co_await chooseWithQtDialog(std::move(title), std::move(filter), std::move(proposedName));
 }
 
 QCoro::Task<std::optional<QString>> DesktopFileDialogs::chooseWithQtDialog(QString title,

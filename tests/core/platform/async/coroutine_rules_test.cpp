@@ -1,7 +1,8 @@
 // What g++ 12 gets right and wrong in coroutines, as the code relies on it: a task may be awaited
 // as a temporary and take temporaries as arguments, but a co_returned member is moved away (the
-// code copies it first) and a lambda written inside a co_await expression is destroyed twice
-// (the code names it first). scripts/check-coroutines keeps the code clear of the last two.
+// code copies it first), and the temporary of a lambda or of a conditional (?:) written inside a
+// co_await expression is destroyed twice (the code names the lambda first and awaits each branch
+// of an if). scripts/check-coroutines keeps the code clear of these.
 #include "support/await_task.h"
 
 #include <QCoro/QCoroTimer>
