@@ -8,6 +8,8 @@
 #include "core/storage/app_database.h"
 #include "core/storage/disk_writeback.h"
 
+#include <openssl/crypto.h>
+
 #include <QTimer>
 #include <thread>
 
@@ -19,6 +21,19 @@ namespace {
 
 // During an import the database file is handed to the disk every so many payload pieces.
 constexpr int writebackPieces = 32;
+
+// Runs backup work on a pool thread. OpenSSL keeps state per thread and frees it when the thread
+// ends; its own clean-up at exit runs before the pool's, which would orphan that of idle threads.
+template <typename Work>
+auto runCryptoOffThread(Work work) {
+    auto freeingOpenSslState = [work = std::move(work)]() mutable {
+        const struct FreeAfterwards {
+            ~FreeAfterwards() { OPENSSL_thread_stop(); }
+        } freeAfterwards;
+        return work();
+    };
+    return runOffThread(std::move(freeingOpenSslState));
+}
 
 FileFilter backupFileFilter() {
     return {u"Custom"_s, {u"*.zav"_s}};
@@ -104,8 +119,7 @@ QCoro::Task<int> DatabaseBackupService::writeBackupFile(QString path, ProgressRe
     std::function<void()> write = [codec = codec_, pipeline, path] {
         encryptIntoFile(*codec, pipeline->queue, path, pipeline->progress);
     };
-    QCoro::Task<int> writing = writeFile(pipeline, std::move(write));
-    co_return co_await writing;
+    co_return co_await writeFile(pipeline, std::move(write));
 }
 
 QCoro::Task<int> DatabaseBackupService::writeProtectedBackupFile(QString path, SecretBytes password,
@@ -113,23 +127,18 @@ QCoro::Task<int> DatabaseBackupService::writeProtectedBackupFile(QString path, S
                                                                   KdfParameters kdf) {
     auto pipeline = std::make_shared<Pipeline>();
     const ProgressTicker ticker(pipeline->progress, std::move(progress));
-    auto key = std::make_shared<std::optional<ProtectedBackupKey>>();
-    std::function<void()> derive = [key, kdf, password = std::move(password)] {
-        key->emplace(ProtectedBackupKey::create(password, kdf));
-    };
-    QCoro::Task<void> deriving = runOffThread(std::move(derive));
-    co_await deriving;
+    auto derive = [kdf, password = std::move(password)] { return ProtectedBackupKey::create(password, kdf); };
+    const ProtectedBackupKey key = co_await runCryptoOffThread(std::move(derive));
     std::function<void()> write = [key, pipeline, path] {
-        encryptIntoFile(**key, pipeline->queue, path, pipeline->progress);
+        encryptIntoFile(key, pipeline->queue, path, pipeline->progress);
     };
-    QCoro::Task<int> writing = writeFile(pipeline, std::move(write));
-    co_return co_await writing;
+    co_return co_await writeFile(pipeline, std::move(write));
 }
 
 QCoro::Task<int> DatabaseBackupService::writeFile(std::shared_ptr<Pipeline> pipeline,
                                                    std::function<void()> write) {
     const auto database = co_await AppDatabase::instance().connection();
-    QCoro::Task<void> writing = runOffThread(std::move(write));
+    QCoro::Task<void> writing = runCryptoOffThread(std::move(write));
     auto produce = [pipeline](SqlSession& session) {
         try {
             const int leftOut = writeBackupPayload(
@@ -165,44 +174,34 @@ QCoro::Task<int> DatabaseBackupService::writeFile(std::shared_ptr<Pipeline> pipe
 QCoro::Task<int> DatabaseBackupService::importBackupFile(QString path, ProgressReport progress) {
     auto pipeline = std::make_shared<Pipeline>();
     const ProgressTicker ticker(pipeline->progress, std::move(progress));
-    auto fingerprint = std::make_shared<std::uint32_t>();
-    std::function<void()> check = [codec = codec_, pipeline, path, fingerprint] {
-        *fingerprint = checkBackupFile(*codec, path, pipeline->progress);
-    };
+    auto check = [codec = codec_, pipeline, path] { return checkBackupFile(*codec, path, pipeline->progress); };
     // Nothing of the file is decrypted, let alone stored, before its tag has been checked.
-    QCoro::Task<void> checking = runOffThread(std::move(check));
-    co_await checking;
+    const std::uint32_t fingerprint = co_await runCryptoOffThread(std::move(check));
     std::function<void(ChunkQueue&)> decrypt = [codec = codec_, pipeline, path, fingerprint](ChunkQueue& queue) {
-        decryptFromFile(*codec, path, *fingerprint, queue, pipeline->progress);
+        decryptFromFile(*codec, path, fingerprint, queue, pipeline->progress);
     };
-    QCoro::Task<int> merging = mergeFile(pipeline, std::move(decrypt));
-    co_return co_await merging;
+    co_return co_await mergeFile(pipeline, std::move(decrypt));
 }
 
 QCoro::Task<int> DatabaseBackupService::importProtectedBackupFile(QString path, SecretBytes password,
                                                                   ProgressReport progress) {
     auto pipeline = std::make_shared<Pipeline>();
     const ProgressTicker ticker(pipeline->progress, std::move(progress));
-    auto key = std::make_shared<std::optional<ProtectedBackupKey>>();
-    std::function<void()> unlock = [key, path, password = std::move(password)] {
-        key->emplace(unlockBackupFile(path, password));
-    };
-    QCoro::Task<void> unlocking = runOffThread(std::move(unlock));
-    co_await unlocking;
+    auto unlock = [path, password = std::move(password)] { return unlockBackupFile(path, password); };
+    const ProtectedBackupKey key = co_await runCryptoOffThread(std::move(unlock));
     // Every chunk is checked before its rows reach the merge, whose one transaction is rolled
     // back when a later chunk fails or the file ends early.
     std::function<void(ChunkQueue&)> decrypt = [key, pipeline, path](ChunkQueue& queue) {
-        decryptFromFile(**key, path, queue, pipeline->progress);
+        decryptFromFile(key, path, queue, pipeline->progress);
     };
-    QCoro::Task<int> merging = mergeFile(pipeline, std::move(decrypt));
-    co_return co_await merging;
+    co_return co_await mergeFile(pipeline, std::move(decrypt));
 }
 
 QCoro::Task<int> DatabaseBackupService::mergeFile(std::shared_ptr<Pipeline> pipeline,
                                                   std::function<void(ChunkQueue&)> decrypt) {
     const auto database = co_await AppDatabase::instance().connection();
     std::function<void()> firstReading = [pipeline, decrypt] { decrypt(pipeline->queue); };
-    QCoro::Task<void> decrypting = runOffThread(std::move(firstReading));
+    QCoro::Task<void> decrypting = runCryptoOffThread(std::move(firstReading));
     auto merge = [pipeline, decrypt](SqlSession& session) {
         try {
             BackupMerge merging(session);
@@ -240,52 +239,42 @@ QCoro::Task<std::optional<int>> DatabaseBackupService::exportDatabase(BackupPass
                                                         ProgressReport progress) {
     const QString title = u"Esporta database"_s;
     const QString proposedName = u"deduvere_backup.zav"_s;
-    QCoro::Task<std::optional<QString>> choosing =
-        FileDialogService::instance().choosePathToSave(title, proposedName);
-    const std::optional<QString> path = co_await choosing;
+    const std::optional<QString> path = co_await FileDialogService::instance().choosePathToSave(title, proposedName);
     if (!path)
         co_return std::nullopt;
-    QCoro::Task<std::optional<ExportProtection>> asking = prompt.askExportProtection();
-    std::optional<ExportProtection> protection = co_await asking;
+    std::optional<ExportProtection> protection = co_await prompt.askExportProtection();
     if (!protection)
         co_return std::nullopt;
     if (protection->password) {
         QCoro::Task<int> writing =
             writeProtectedBackupFile(*path, std::move(*protection->password), std::move(progress));
-        protection.reset();
+        protection.reset(); // the password lives on in the task only
         co_return co_await writing;
     }
-    QCoro::Task<int> writing = writeBackupFile(*path, std::move(progress));
-    co_return co_await writing;
+    co_return co_await writeBackupFile(*path, std::move(progress));
 }
 
 QCoro::Task<bool> DatabaseBackupService::importDatabase(BackupPasswordPrompt& prompt,
                                                         ProgressReport progress) {
     const QString title = u"Importa database"_s;
     FileFilter backups = backupFileFilter();
-    QCoro::Task<std::optional<QString>> choosing =
-        FileDialogService::instance().choosePathToOpen(title, std::move(backups));
-    const std::optional<QString> path = co_await choosing;
+    const std::optional<QString> path =
+        co_await FileDialogService::instance().choosePathToOpen(title, std::move(backups));
     if (!path)
         co_return false;
-    auto isProtected = std::make_shared<bool>(false);
-    std::function<void()> look = [isProtected, path = *path] { *isProtected = isProtectedBackupFile(path); };
-    QCoro::Task<void> looking = runOffThread(std::move(look));
-    co_await looking;
-    if (!*isProtected) {
-        QCoro::Task<int> importing = importBackupFile(*path, std::move(progress));
-        co_await importing;
+    auto look = [path = *path] { return isProtectedBackupFile(path); };
+    if (!co_await runOffThread(std::move(look))) {
+        co_await importBackupFile(*path, std::move(progress));
         co_return true;
     }
     std::optional<QString> problem;
     for (;;) {
-        QCoro::Task<std::optional<SecretBytes>> asking = prompt.askImportPassword(problem);
-        std::optional<SecretBytes> password = co_await asking;
+        std::optional<SecretBytes> password = co_await prompt.askImportPassword(problem);
         if (!password)
             co_return false;
         try {
             QCoro::Task<int> importing = importProtectedBackupFile(*path, std::move(*password), progress);
-            password.reset();
+            password.reset(); // the password lives on in the task only
             co_await importing;
             co_return true;
         } catch (const WrongPasswordError& error) {

@@ -76,13 +76,10 @@ QCoro::Task<QByteArray> PdfExportService::build(const AthleteSheet& sheet, std::
     QByteArray assetBytes = asset.readAll();
     const pdf::Fonts fonts = reportFonts(); // registered here, on the application's thread
     // A copy is laid out on a worker while the coach goes on editing the sheet itself.
-    auto pdf = std::make_shared<QByteArray>();
-    std::function<void()> work = [pdf, fonts, copy = sheet, assetBytes = std::move(assetBytes),
-                                  logo = std::move(logoBytes)]() mutable {
-        *pdf = renderSheetReport(copy, assetBytes, std::move(logo), fonts);
+    auto work = [fonts, copy = sheet, assetBytes = std::move(assetBytes), logo = std::move(logoBytes)]() mutable {
+        return renderSheetReport(copy, assetBytes, std::move(logo), fonts);
     };
-    co_await runOffThread(reportThread(), std::move(work));
-    co_return std::move(*pdf);
+    co_return co_await runOffThread(reportThread(), std::move(work));
 }
 
 } // namespace deduvere

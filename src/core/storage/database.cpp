@@ -52,11 +52,7 @@ SqlSession& Database::openSession() const {
 }
 
 QCoro::Task<void> Database::open(OpenOptions options) {
-    JobAwaiter<std::monostate> awaiter(*this, [this, options = std::move(options)] {
-        openOnWorker(options);
-        return std::monostate{};
-    });
-    co_await awaiter;
+    return onWorker([this, options = std::move(options)] { openOnWorker(options); });
 }
 
 void Database::openOnWorker(const OpenOptions& options) {

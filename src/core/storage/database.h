@@ -1,19 +1,15 @@
 #pragma once
 
+#include "core/platform/async/resumption.h"
 #include "core/storage/database_worker.h"
 #include "core/storage/sql_session.h"
 
 #include <QObject>
-#include <QPointer>
 #include <QCoro/QCoroTask>
 
-#include <coroutine>
-#include <exception>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <type_traits>
-#include <variant>
 
 struct sqlite3;
 
@@ -60,8 +56,9 @@ public:
     auto transaction(Action action) -> QCoro::Task<std::invoke_result_t<Action&, SqlSession&>>;
 
 private:
-    template <typename Result>
-    class JobAwaiter;
+    // Runs work() as one job on the worker and yields its result on the issuing thread.
+    template <typename Work>
+    auto onWorker(Work work) -> QCoro::Task<std::invoke_result_t<Work&>>;
 
     SqlSession& openSession() const; // worker only
     void openOnWorker(const OpenOptions& options);
@@ -75,62 +72,23 @@ private:
     std::unique_ptr<DatabaseWorker> worker_;
 };
 
-// Resumes the awaiting coroutine on the issuing thread once the job has run on the worker.
-template <typename Result>
-class Database::JobAwaiter {
-public:
-    JobAwaiter(Database& database, std::function<Result()> job)
-        : database_(database)
-        , job_(std::move(job))
-        , outcome_(std::make_shared<Outcome>()) {}
-
-    bool await_ready() const noexcept { return false; }
-
-    void await_suspend(std::coroutine_handle<> awaiting) {
-        QPointer<QObject> context = database_.context_.get();
-        database_.worker_->post([job = std::move(job_), outcome = outcome_, context, awaiting] {
-            try {
-                outcome->result.emplace(job());
-            } catch (...) {
-                outcome->error = std::current_exception();
-            }
-            QMetaObject::invokeMethod(context, [awaiting] { awaiting.resume(); }, Qt::QueuedConnection);
-        });
-    }
-
-    Result await_resume() {
-        if (outcome_->error)
-            std::rethrow_exception(outcome_->error);
-        return std::move(*outcome_->result);
-    }
-
-private:
-    struct Outcome {
-        std::optional<Result> result;
-        std::exception_ptr error;
+template <typename Work>
+auto Database::onWorker(Work work) -> QCoro::Task<std::invoke_result_t<Work&>> {
+    using Result = std::invoke_result_t<Work&>;
+    using Handover = typename Resumption<Result>::Handover;
+    auto start = [this, work = std::move(work)](Handover handover) mutable {
+        worker_->post([handover, work = std::move(work)]() mutable { handover.complete(work); });
     };
+    Resumption<Result> done(context_.get(), std::move(start));
+    if constexpr (std::is_void_v<Result>)
+        co_await done;
+    else
+        co_return co_await done;
+}
 
-    Database& database_;
-    std::function<Result()> job_;
-    std::shared_ptr<Outcome> outcome_;
-};
-
-// g++ 12 may destroy a temporary of a co_await expression, or a braced list, twice inside a
-// coroutine: coroutines here and in the callers await named objects and build lists in plain
-// functions.
 template <typename Job>
 auto Database::run(Job job) -> QCoro::Task<std::invoke_result_t<Job&, SqlSession&>> {
-    using Result = std::invoke_result_t<Job&, SqlSession&>;
-    if constexpr (std::is_void_v<Result>) {
-        JobAwaiter<std::monostate> awaiter(*this, [this, job = std::move(job)]() mutable {
-            job(openSession());
-            return std::monostate{};
-        });
-        co_await awaiter;
-    } else {
-        JobAwaiter<Result> awaiter(*this, [this, job = std::move(job)]() mutable { return job(openSession()); });
-        co_return co_await awaiter;
-    }
+    return onWorker([this, job = std::move(job)]() mutable { return job(openSession()); });
 }
 
 template <typename Action>

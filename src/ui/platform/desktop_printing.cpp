@@ -82,7 +82,7 @@ QCoro::Task<void> DesktopPrinting::printPdf(QByteArray pdf, QString jobName) {
     }
     const QString queue = printer->printerName();
     const PrintOptions options = printOptionsOf(*printer);
-    std::function<void()> submit = [pdf, queue, jobName, options] {
+    auto submit = [pdf, queue, jobName, options] {
         submitPdfToCups(pdf, queue, jobName, options);
     };
     co_await runOffThread(std::move(submit));

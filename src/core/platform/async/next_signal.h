@@ -1,8 +1,9 @@
 #pragma once
 
+#include "core/platform/async/resumption.h"
+
 #include <QObject>
 #include <QPointer>
-#include <coroutine>
 #include <memory>
 #include <optional>
 #include <tuple>
@@ -11,12 +12,8 @@ namespace deduvere {
 
 // Awaits the next emission of one signal of one object: `co_await` yields the signal's
 // argument (true for a signal without one), or none when the object is destroyed before it
-// emits. The awaiting coroutine resumes through the event queue, never inside the emission,
-// and the connections and the posted resumption belong to a context object that ends with the
+// emits. The connections and the posted resumption belong to a context object that ends with the
 // awaiter: a finished or destroyed wait can no longer be reached by the signal.
-// Await a named object (NextSignal finished(dialog, &QDialog::finished); co_await finished;):
-// g++ 12 may destroy a temporary of a co_await expression twice. It also awaits a copy of a
-// named awaiter, so copies share one state.
 template <typename Sender, typename... Args> class NextSignal {
     static_assert(sizeof...(Args) <= 1, "a signal with one argument at most");
 
@@ -24,51 +21,60 @@ public:
     using Value = std::tuple_element_t<0, std::tuple<std::decay_t<Args>..., bool>>;
 
     NextSignal(Sender* sender, void (Sender::*signal)(Args...))
-        : state_(std::make_shared<State>(sender, signal)) {}
+        : listening_(std::make_shared<Listening>(sender, signal))
+        , resumption_(listening_->context.get(),
+                      [listening = listening_](Handover handover) { listening->listen(std::move(handover)); }) {}
 
-    bool await_ready() const noexcept { return state_->sender.isNull(); }
-    void await_suspend(std::coroutine_handle<> awaiting) { state_->listen(awaiting); }
-    std::optional<Value> await_resume() { return std::move(state_->value); }
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<> awaiting) { resumption_.await_suspend(awaiting); }
+    std::optional<Value> await_resume() { return resumption_.await_resume(); }
 
 private:
-    struct State {
-        State(Sender* from, void (Sender::*which)(Args...))
+    using Handover = typename Resumption<std::optional<Value>>::Handover;
+
+    struct Listening {
+        Listening(Sender* from, void (Sender::*which)(Args...))
             : sender(from)
             , signal(which) {}
 
-        void listen(std::coroutine_handle<> awaiting) {
+        void listen(Handover handover) {
+            if (!sender) {
+                end(handover, std::nullopt);
+                return;
+            }
             QObject* receiver = context.get();
-            auto resumeLater = [this, receiver, awaiting] {
-                if (fired)
-                    return;
-                fired = true;
-                QObject::disconnect(emitted);
-                QObject::disconnect(destroyed);
-                QMetaObject::invokeMethod(
-                    receiver, [awaiting] { awaiting.resume(); }, Qt::QueuedConnection);
-            };
             emitted = QObject::connect(sender.data(), signal, receiver,
-                                       [this, resumeLater](const std::decay_t<Args>&... args) {
+                                       [this, handover](const std::decay_t<Args>&... args) {
                                            if constexpr (sizeof...(Args) == 0)
-                                               value.emplace(true);
+                                               end(handover, true);
                                            else
-                                               value.emplace(args...);
-                                           resumeLater();
+                                               end(handover, Value(args...));
                                        });
-            destroyed = QObject::connect(sender.data(), &QObject::destroyed, receiver, resumeLater);
+            destroyed = QObject::connect(sender.data(), &QObject::destroyed, receiver,
+                                         [this, handover] { end(handover, std::nullopt); });
+        }
+
+        void end(const Handover& handover, std::optional<Value> value) {
+            if (ended)
+                return;
+            ended = true;
+            QObject::disconnect(emitted);
+            QObject::disconnect(destroyed);
+            auto yield = [&value] { return std::move(value); };
+            handover.complete(yield);
         }
 
         QPointer<Sender> sender;
         void (Sender::*signal)(Args...);
-        std::optional<Value> value;
-        bool fired = false;
+        bool ended = false;
         QMetaObject::Connection emitted;
         QMetaObject::Connection destroyed;
         // Receiver of both connections and of the posted resumption; last, so it goes first.
         std::unique_ptr<QObject> context = std::make_unique<QObject>();
     };
 
-    std::shared_ptr<State> state_;
+    std::shared_ptr<Listening> listening_;
+    Resumption<std::optional<Value>> resumption_;
 };
 
 // The sender may be of a class derived from the one declaring the signal.
