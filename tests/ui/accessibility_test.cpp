@@ -594,11 +594,11 @@ TEST(EscapeTest, ClosesOnlyTheOpenListOrDialogAndThenLeavesTheEditor) {
     };
     for (const auto& popup : popups) {
         SCOPED_TRACE(popup.name);
-        QWidget* open = popup.open();
+        QPointer<QWidget> open = popup.open(); // the date dialog is deleted once closed
         waitUntil([&] { return open->isVisible() && QGuiApplication::focusWindow() == open->windowHandle(); });
         // Through the window system, as a key typed reaches it.
         QTest::keyClick(open->windowHandle(), Qt::Key_Escape);
-        waitUntil([&] { return !open->isVisible(); });
+        waitUntil([&] { return !open || !open->isVisible(); });
         QCoreApplication::processEvents();
         EXPECT_EQ(stack.depth(), 2);
     }
