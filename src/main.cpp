@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QLocale>
 
+#include <memory>
 #include <optional>
 
 #include <cstdio>
@@ -66,9 +67,12 @@ int main(int argc, char* argv[]) {
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     deduvere::FileDialogService::setInstance(std::make_unique<deduvere::DesktopFileDialogs>());
     deduvere::PrintService::setInstance(std::make_unique<deduvere::DesktopPrinting>());
-    deduvere::DeduvereApp window;
-    window.show();
+    auto window = std::make_unique<deduvere::DeduvereApp>();
+    window->show();
     const int status = QApplication::exec();
+    // A wait on a widget of the window (a dialog still open) ends once the window is gone.
+    window.reset();
+    QCoreApplication::sendPostedEvents();
     // The saves queued as the window closed reach the file before the process ends.
     deduvere::AppDatabase::instance().waitForIssuedJobs();
     return status;

@@ -19,6 +19,8 @@
 #include "ui/theme/color_scheme.h"
 #include "ui/trend/athlete_trend_page.h"
 
+#include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAccessible>
 #include <QComboBox>
 #include <QDialog>
@@ -60,8 +62,11 @@ bool actionable(QAccessibleInterface* item) {
     return false;
 }
 
-// Every shown element below root that takes the focus or has an action but no name, each as
-// the path of roles and object names that leads to it.
+const QList<QAccessible::Role> fillerRoles{QAccessible::NoRole, QAccessible::Client, QAccessible::Pane,
+                                          QAccessible::Grouping};
+
+// Every shown element below root that takes the focus, has an action or scrolls but has no name,
+// or takes the focus with no role, each as the path of roles and object names that leads to it.
 QStringList unnamedControls(QObject* root) {
     QStringList found;
     std::function<void(QAccessibleInterface*, const QString&)> walk = [&](QAccessibleInterface* item,
@@ -72,8 +77,11 @@ QStringList unnamedControls(QObject* root) {
                                  .arg(path)
                                  .arg(static_cast<int>(item->role()), 0, 16)
                                  .arg(item->object() ? item->object()->objectName() : QString());
-        if ((item->state().focusable || actionable(item)) && item->text(QAccessible::Name).trimmed().isEmpty())
+        const bool control = item->state().focusable || actionable(item) || item->role() == QAccessible::ScrollBar;
+        if (control && item->text(QAccessible::Name).trimmed().isEmpty())
             found << here;
+        if (item->state().focusable && fillerRoles.contains(item->role()))
+            found << here + QStringLiteral(" (a focus stop without a role)");
         for (int i = 0; i < item->childCount(); ++i)
             walk(item->child(i), here);
     };
@@ -93,6 +101,43 @@ int reachable(QObject* root) {
     return count(QAccessible::queryAccessibleInterface(root));
 }
 
+struct SelectorsAndTabs {
+    QStringList wrong; // each: what it says against what it shows
+    int selectors = 0;
+    int tabs = 0;
+};
+
+// Every shown selector must say the choice it shows, as value and as text; every shown tab whether
+// it is the one checked.
+SelectorsAndTabs selectorsAndTabs(QObject* root) {
+    SelectorsAndTabs seen;
+    std::function<void(QAccessibleInterface*)> walk = [&](QAccessibleInterface* item) {
+        if (!item || !item->isValid() || item->state().invisible)
+            return;
+        if (auto* selector = qobject_cast<QComboBox*>(item->object())) {
+            ++seen.selectors;
+            QAccessibleTextInterface* text = item->textInterface();
+            const QString said = QStringLiteral("%1 value '%2' text '%3'")
+                                     .arg(item->text(QAccessible::Name), item->text(QAccessible::Value),
+                                          text ? text->text(0, text->characterCount()) : QStringLiteral("none"));
+            const QString shown = QStringLiteral("%1 value '%2' text '%2'").arg(item->text(QAccessible::Name), selector->currentText());
+            if (item->role() != QAccessible::ComboBox || said != shown)
+                seen.wrong << said + QStringLiteral(" instead of ") + shown;
+        }
+        if (item->role() == QAccessible::PageTab) {
+            ++seen.tabs;
+            const auto* tab = qobject_cast<QAbstractButton*>(item->object());
+            if (!tab || !item->state().selectable || bool(item->state().selected) != tab->isChecked())
+                seen.wrong << item->text(QAccessible::Name) + QStringLiteral(" selected ") +
+                                  QString::number(item->state().selected);
+        }
+        for (int i = 0; i < item->childCount(); ++i)
+            walk(item->child(i));
+    };
+    walk(QAccessible::queryAccessibleInterface(root));
+    return seen;
+}
+
 SheetList someAthletes() {
     return {sheet("1", athlete("Rossi", "Mario", "Arcieri del Lago")), sheet("2", athlete("Rossi", "Mario")),
             sheet("3", athlete("Bianchi", "Laura")), sheet("4", athlete("Verdi", "Anna", "Arco Club")),
@@ -109,6 +154,11 @@ TEST(AccessibilityTreeTest, EveryControlOfEveryScreenAndDialogHasAName) {
         std::function<QWidget*()> show; // the screen or dialog, shown
     };
     const SheetList athletes = someAthletes();
+    // Some choices made, others not: each selector must read its own.
+    athletes.front()->a(QStringLiteral("sec2_01")).score = 3;
+    athletes.front()->a(QStringLiteral("sec2_02")).priority = QStringLiteral("M");
+    athletes.front()->a(QStringLiteral("sec3_05")).score = 5;
+    athletes.front()->a(QStringLiteral("sec4_16")).priority = QStringLiteral("B");
     std::vector<std::unique_ptr<QWidget>> keep;
     const auto inWindow = [&](QWidget* widget, int width) {
         widget->resize(width, 800);
@@ -188,13 +238,22 @@ TEST(AccessibilityTreeTest, EveryControlOfEveryScreenAndDialogHasAName) {
              return dialog("date-picker");
          }},
     };
+    int selectors = 0;
+    int tabs = 0;
     for (const Screen& screen : screens) {
         SCOPED_TRACE(screen.name);
         QWidget* shown = screen.show();
         ASSERT_NE(shown, nullptr);
         EXPECT_GE(reachable(shown), 4);
         EXPECT_EQ(unnamedControls(shown), QStringList());
+        const SelectorsAndTabs seen = selectorsAndTabs(shown);
+        EXPECT_EQ(seen.wrong, QStringList());
+        selectors += seen.selectors;
+        tabs += seen.tabs;
     }
+    // 2 per row of the three assessment sections; 5 tabs in each of the five editor sections.
+    EXPECT_EQ(selectors, 2 * (12 + 12 + 16));
+    EXPECT_EQ(tabs, 5 * 5);
     for (QWidget* widget : QApplication::topLevelWidgets())
         if (auto* open = qobject_cast<QDialog*>(widget); open && open->isVisible())
             open->reject();
@@ -221,6 +280,14 @@ TEST(AccessibilityTreeTest, NamesAndRolesOfTheEditorsControls) {
         tabs << item->text(QAccessible::Name);
     }
     EXPECT_EQ(tabs, (QStringList{"Anagrafica", "Fondamentali", "Esecuzione", "Mentale", "Piano"}));
+    const auto selectedTabs = [&] {
+        QStringList selected;
+        for (QAbstractButton* entry : window.findChild<QWidget*>(QStringLiteral("navigation-rail"))->findChildren<QAbstractButton*>())
+            if (QAccessibleInterface* item = QAccessible::queryAccessibleInterface(entry); item->state().selected)
+                selected << item->text(QAccessible::Name);
+        return selected;
+    };
+    EXPECT_EQ(selectedTabs(), QStringList{"Anagrafica"});
 
     // The date is a button whose value is the date shown, and pressing it opens the picker.
     QAccessibleInterface* date = accessibleOf(page, QStringLiteral("date-field"));
@@ -243,8 +310,9 @@ TEST(AccessibilityTreeTest, NamesAndRolesOfTheEditorsControls) {
     EXPECT_EQ(photo->role(), QAccessible::Button);
     EXPECT_EQ(photo->text(QAccessible::Name), QStringLiteral("Foto atleta"));
 
-    // A row's drop-downs carry the row's number and label, not their value.
+    // A row's drop-downs carry the row's number and label as name, and their choice as value.
     buttonWithText(page, QStringLiteral("Fondamentali"))->click();
+    EXPECT_EQ(selectedTabs(), QStringList{"Fondamentali"});
     auto* row = page->section(1)->findChildren<AssessmentRow*>().at(1);
     const QString rowText = QStringLiteral("2. ") + row->findChild<QLabel*>()->text().mid(3);
     row->findChild<QComboBox*>(QStringLiteral("score"))->setCurrentIndex(4);
@@ -254,6 +322,41 @@ TEST(AccessibilityTreeTest, NamesAndRolesOfTheEditorsControls) {
     EXPECT_EQ(QAccessible::queryAccessibleInterface(row->findChild<QComboBox*>(QStringLiteral("priority")))
                   ->text(QAccessible::Name),
               QStringLiteral("Priorità ") + rowText);
+    auto* priority = row->findChild<QComboBox*>(QStringLiteral("priority"));
+    priority->setCurrentIndex(1);
+    const struct {
+        QComboBox* selector;
+        const char* value;
+        QStringList choices;
+    } selectors[] = {{row->findChild<QComboBox*>(QStringLiteral("score")), "5", {"1", "2", "3", "4", "5"}},
+                     {priority, "M - Media", {"A - Alta", "M - Media", "B - Bassa"}}};
+    for (const auto& expected : selectors) {
+        SCOPED_TRACE(expected.value);
+        QAccessibleInterface* item = QAccessible::queryAccessibleInterface(expected.selector);
+        EXPECT_EQ(item->text(QAccessible::Value), QString::fromUtf8(expected.value));
+        ASSERT_NE(item->textInterface(), nullptr);
+        EXPECT_EQ(item->textInterface()->text(0, item->textInterface()->characterCount()), QString::fromUtf8(expected.value));
+        EXPECT_TRUE(item->state().collapsed);
+        // Open, the list of choices is the selector's child, its current choice selected.
+        expected.selector->showPopup();
+        waitUntil([&] { return expected.selector->view()->isVisible(); });
+        EXPECT_TRUE(item->state().expanded);
+        ASSERT_EQ(item->childCount(), 1);
+        QAccessibleInterface* list = item->child(0);
+        EXPECT_EQ(list->role(), QAccessible::List);
+        EXPECT_EQ(list->parent()->object(), expected.selector);
+        EXPECT_FALSE(list->state().invisible);
+        QStringList choices;
+        QStringList selected;
+        for (int i = 0; i < list->childCount(); ++i) {
+            choices << list->child(i)->text(QAccessible::Name);
+            if (list->child(i)->state().selected)
+                selected << list->child(i)->text(QAccessible::Name);
+        }
+        EXPECT_EQ(choices, expected.choices);
+        EXPECT_EQ(selected, QStringList{QString::fromUtf8(expected.value)});
+        expected.selector->hidePopup();
+    }
 }
 
 TEST(AthleteGridAccessibilityTest, CardsAreListItemsWithDescriptionAndDelete) {
@@ -361,6 +464,21 @@ TEST(AthleteGridKeyboardTest, TabReachesTheGridArrowsMoveTheRingEnterOpensDelete
     EXPECT_EQ(opened, std::vector<QString>{QStringLiteral("Verdi Anna")});
     EXPECT_EQ(deleted, std::vector<QString>{QStringLiteral("Neri Luca")});
 
+    // Tab goes on to the card's "Elimina", which Space presses; Shift+Tab goes back to the card.
+    QAccessibleInterface* bin = QAccessible::queryAccessibleInterface(view)->child(2)->child(0);
+    QTest::keyClick(view, Qt::Key_Tab);
+    ASSERT_TRUE(view->hasFocus());
+    EXPECT_TRUE(bin->state().focused);
+    EXPECT_FALSE(bin->parent()->state().focused);
+    const QRect binRect = view->deleteButtonRect(2);
+    EXPECT_EQ(view->viewport()->grab().toImage().pixelColor(binRect.center().x(), binRect.top() + 1).rgb(), primary);
+    QTest::keyClick(view, Qt::Key_Space);
+    EXPECT_EQ(deleted, (std::vector<QString>{QStringLiteral("Neri Luca"), QStringLiteral("Neri Luca")}));
+    QTest::keyClick(view, Qt::Key_Tab, Qt::ShiftModifier);
+    EXPECT_TRUE(bin->parent()->state().focused);
+    EXPECT_FALSE(bin->state().focused);
+    QTest::keyClick(view, Qt::Key_Tab);
+
     // Leaving the grid takes the ring away.
     QTest::keyClick(view, Qt::Key_Tab);
     EXPECT_FALSE(view->hasFocus());
@@ -444,6 +562,49 @@ TEST(ShortcutsTest, KeysTriggerTheirActionsAndTooltipsNameThem) {
         awaitTask(std::move(shown));
         EXPECT_EQ(stack.depth(), 1);
     }
+}
+
+TEST(EscapeTest, ClosesOnlyTheOpenListOrDialogAndThenLeavesTheEditor) {
+    PageStack stack;
+    stack.resize(1280, 900);
+    stack.addWidget(new QWidget);
+    stack.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&stack));
+    auto* page = new AthleteFormPage(sheet("1", athlete("Rossi", "Mario")), [] {}, BrandingSettings());
+    auto shown = stack.push(page);
+    QCoreApplication::processEvents();
+    const struct {
+        const char* name;
+        std::function<QWidget*()> open; // the open list or dialog, its window active
+    } popups[] = {
+        {"score list", [&] {
+             buttonWithText(page, QStringLiteral("Fondamentali"))->click();
+             auto* score = page->section(1)->findChild<QComboBox*>(QStringLiteral("score"));
+             score->setFocus();
+             QTest::keyClick(score, Qt::Key_Down, Qt::AltModifier);
+             return score->view()->window();
+         }},
+        {"date dialog", [&] {
+             buttonWithText(page, QStringLiteral("Anagrafica"))->click();
+             auto* date = page->findChild<QWidget*>(QStringLiteral("date-field"));
+             date->setFocus();
+             QTest::keyClick(date, Qt::Key_Space);
+             return waitForTopLevel(QStringLiteral("date-picker"));
+         }},
+    };
+    for (const auto& popup : popups) {
+        SCOPED_TRACE(popup.name);
+        QPointer<QWidget> open = popup.open(); // the date dialog is deleted once closed
+        waitUntil([&] { return open->isVisible() && QGuiApplication::focusWindow() == open->windowHandle(); });
+        // Through the window system, as a key typed reaches it.
+        QTest::keyClick(open->windowHandle(), Qt::Key_Escape);
+        waitUntil([&] { return !open || !open->isVisible(); });
+        QCoreApplication::processEvents();
+        EXPECT_EQ(stack.depth(), 2);
+    }
+    QTest::keyClick(stack.window()->windowHandle(), Qt::Key_Escape);
+    awaitTask(std::move(shown));
+    EXPECT_EQ(stack.depth(), 1);
 }
 
 // Records the alerts raised while it lives.

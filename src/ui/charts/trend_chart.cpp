@@ -1,5 +1,6 @@
 #include "ui/charts/trend_chart.h"
 
+#include "ui/kit/accessibility.h"
 #include "ui/theme/color_scheme.h"
 
 #include <QPainter>
@@ -114,8 +115,9 @@ TrendChart::TrendChart(QWidget* parent)
     setObjectName(u"trend-chart"_s);
     setMinimumSize(360, 300);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    // Reachable by Tab so that a screen reader reads its text equivalent.
+    // Reachable by Tab so that a screen reader reads its text equivalent, as a chart.
     setFocusPolicy(Qt::TabFocus);
+    setAccessibleBehaviour(this, {.role = QAccessible::Chart});
 }
 
 void TrendChart::setData(QStringList dates, std::vector<TrendSeries> series) {

@@ -1,7 +1,7 @@
 #include "ui/dialogs/technician_dialog.h"
 
-#include "core/errors.h"
 #include "core/platform/async/next_signal.h"
+#include "ui/dialogs/dialog_scrim.h"
 #include "ui/kit/buttons.h"
 #include "ui/kit/heading.h"
 #include "ui/kit/text_field.h"
@@ -45,16 +45,18 @@ TechnicianDialog::TechnicianDialog(QWidget* parent)
     column->addLayout(buttons);
 }
 
-QCoro::Task<Technician> TechnicianDialog::ask(QWidget* parent) {
+QCoro::Task<std::optional<Technician>> TechnicianDialog::ask(QWidget* parent) {
     QPointer<TechnicianDialog> dialog = new TechnicianDialog(parent);
-    dialog->open();
+    // Over a scrim rather than modal to the toolkit, which would drop the main window's close.
+    openOverScrim(dialog);
     NextSignal finished(dialog.data(), &QDialog::finished);
-    co_await finished;
-    if (!dialog) // its window closed first
-        throw AppError(u"Dati del tecnico non inseriti"_s);
-    const Technician technician = dialog->technician();
+    const std::optional<int> result = co_await finished;
+    if (!dialog) // the window went first
+        co_return std::nullopt;
     dialog->deleteLater();
-    co_return technician;
+    if (result != QDialog::Accepted)
+        co_return std::nullopt;
+    co_return dialog->technician();
 }
 
 Technician TechnicianDialog::technician() const {
@@ -70,8 +72,17 @@ std::optional<QString> TechnicianDialog::required(const QString& text) {
     return std::nullopt;
 }
 
+void TechnicianDialog::reject() {
+    // Escape or a click on the scrim: the dialog stays, in front.
+    activateWindow();
+}
+
 void TechnicianDialog::closeEvent(QCloseEvent* event) {
-    if (result() != QDialog::Accepted)
+    if (result() == QDialog::Accepted)
+        return;
+    if (event->spontaneous())
+        done(QDialog::Rejected);
+    else
         event->ignore();
 }
 

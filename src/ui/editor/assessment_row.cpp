@@ -3,6 +3,7 @@
 #include "core/analysis/sheet_comparison.h"
 #include "ui/kit/accessibility.h"
 #include "ui/kit/heading.h"
+#include "ui/kit/selector_accessible.h"
 #include "ui/theme/color_scheme.h"
 
 #include <QComboBox>
@@ -47,11 +48,10 @@ AssessmentRow::AssessmentRow(int index, AssessmentDefinition item, AthleteSheet&
     const QString row = u"%1. %2"_s.arg(index + 1).arg(item_.label);
     for (const auto& [combo, label] : {std::pair(score_, u"Val. 1–5 "_s), std::pair(priority_, u"Priorità "_s)}) {
         combo->setAccessibleName(label + row);
-        setAccessibleBehaviour(combo, {.role = QAccessible::ComboBox,
-                                       .press = [combo = combo] { combo->showPopup(); },
-                                       .value = [combo = combo] { return combo->currentText(); }});
+        setSelectorAccessible(combo);
     }
     notes_->setAccessibleName(u"Osservazioni / correzioni "_s + row);
+    nameScrollBars(notes_);
     for (int value = 1; value <= 5; ++value)
         score_->addItem(QString::number(value), value);
     priority_->setObjectName(u"priority"_s);

@@ -101,6 +101,9 @@ AthleteFormPage::AthleteFormPage(std::shared_ptr<AthleteSheet> sheet, std::funct
     scroll_ = new QScrollArea(this);
     scroll_->setObjectName(u"section-scroll"_s);
     scroll_->setAccessibleName(u"Sezione"_s);
+    // A container, not a stop of its own: Tab goes to the controls in it.
+    scroll_->setFocusPolicy(Qt::NoFocus);
+    nameScrollBars(scroll_);
     scroll_->setWidgetResizable(true);
     scroll_->setFrameShape(QFrame::NoFrame);
     auto* holder = new ScrolledContent(scroll_);

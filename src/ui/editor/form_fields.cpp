@@ -1,5 +1,6 @@
 #include "ui/editor/form_fields.h"
 
+#include "ui/kit/accessibility.h"
 #include "ui/kit/flow_layout.h"
 #include "ui/kit/heading.h"
 #include "ui/theme/color_scheme.h"
@@ -50,6 +51,7 @@ FormField::FormField(const QString& label, std::function<QString()> value, std::
     } else {
         block_ = new QPlainTextEdit(this);
         block_->setAccessibleName(label);
+        nameScrollBars(block_);
         block_->setFrameShape(QFrame::NoFrame);
         block_->setStyleSheet(u"QPlainTextEdit { border: none; background: transparent; padding: 0; }"_s);
         block_->setTabChangesFocus(true);

@@ -31,7 +31,9 @@ NavigationBar::NavigationBar(Form form, std::vector<Destination> destinations, Q
         // A click takes the focus too, so the ring never stays on the section just left.
         button->setFocusPolicy(Qt::StrongFocus);
         button->setAccessibleName(destinations_[i].label);
-        setAccessibleBehaviour(button, {.role = QAccessible::PageTab, .press = [button] { button->click(); }});
+        setAccessibleBehaviour(button, {.role = QAccessible::PageTab,
+                                        .press = [button] { button->click(); },
+                                        .selected = [button] { return button->isChecked(); }});
         button->setMinimumWidth(form == Form::Rail ? 84 : 0);
         button->setSizePolicy(form == Form::Rail ? QSizePolicy::Preferred : QSizePolicy::Expanding, QSizePolicy::Fixed);
         connect(button, &QToolButton::clicked, this, [this, i] {
@@ -47,9 +49,14 @@ NavigationBar::NavigationBar(Form form, std::vector<Destination> destinations, Q
 }
 
 void NavigationBar::setSelected(int index) {
+    const int before = selected_;
     selected_ = index;
     buttons_[static_cast<size_t>(index)]->setChecked(true);
     refreshIcons();
+    if (before != index) {
+        notifySelectedChanged(buttons_[static_cast<size_t>(before)]);
+        notifySelectedChanged(buttons_[static_cast<size_t>(index)]);
+    }
 }
 
 void NavigationBar::refreshIcons() {

@@ -55,6 +55,8 @@ public:
     QAccessible::State state() const override {
         QAccessible::State state;
         state.invisible = !isValid() || !view_->isVisible();
+        state.focusable = true;
+        state.focused = isValid() && view_->hasFocus() && view_->currentIndex() == index_ && view_->isDeleteFocused();
         return state;
     }
     QRect rect() const override { return isValid() ? onScreen(view_->deleteButtonRect(index_)) : QRect(); }
@@ -112,7 +114,7 @@ public:
         state.selectable = true;
         const bool current = view_->currentIndex() == index_;
         state.selected = current;
-        state.focused = current && view_->hasFocus();
+        state.focused = current && view_->hasFocus() && !view_->isDeleteFocused();
         state.invisible = !view_->isVisible();
         state.offscreen = !view_->viewport()->rect().intersects(view_->cardRect(index_));
         return state;

@@ -83,6 +83,7 @@ void AthleteCardView::setCurrentIndex(int index) {
     if (groups_.empty())
         return;
     current_ = std::clamp(index, 0, static_cast<int>(groups_.size()) - 1);
+    deleteFocused_ = false;
     scrollToCard(current_);
     viewport()->update();
     if (hasFocus())
@@ -121,6 +122,25 @@ void AthleteCardView::notifyAccessibility(QAccessible::Event type, int child) {
     QAccessible::updateAccessibility(&event);
 }
 
+void AthleteCardView::setDeleteFocused(bool focused) {
+    deleteFocused_ = focused;
+    viewport()->update();
+    if (!QAccessible::isActive() || current_ < 0)
+        return;
+    QAccessibleInterface* card = QAccessible::queryAccessibleInterface(this)->child(current_);
+    QAccessibleEvent event(focused ? card->child(0) : card, QAccessible::Focus);
+    QAccessible::updateAccessibility(&event);
+}
+
+bool AthleteCardView::focusNextPrevChild(bool next) {
+    // Tab from a card to its "Elimina", Shift+Tab back; from there on out of the grid.
+    if (hasFocus() && current_ >= 0 && next != deleteFocused_) {
+        setDeleteFocused(next);
+        return true;
+    }
+    return QAbstractScrollArea::focusNextPrevChild(next);
+}
+
 void AthleteCardView::keyPressEvent(QKeyEvent* event) {
     const int count = static_cast<int>(groups_.size());
     if (count == 0)
@@ -150,7 +170,10 @@ void AthleteCardView::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
     case Qt::Key_Space:
-        openCard(at);
+        if (deleteFocused_)
+            deleteCard(at);
+        else
+            openCard(at);
         break;
     case Qt::Key_Delete:
         deleteCard(at);
@@ -168,6 +191,7 @@ void AthleteCardView::focusInEvent(QFocusEvent* event) {
 
 void AthleteCardView::focusOutEvent(QFocusEvent* event) {
     QAbstractScrollArea::focusOutEvent(event);
+    deleteFocused_ = false;
     viewport()->update();
 }
 
@@ -282,6 +306,11 @@ void AthleteCardView::paintCard(QPainter& painter, int index, const QRect& rect)
         painter.drawEllipse(bin);
     }
     makeIcon(IconKind::Delete, scheme.onSurfaceVariant).paint(&painter, bin.adjusted(8, 8, -8, -8));
+    if (focused && deleteFocused_) {
+        painter.setPen(QPen(scheme.primary, 2));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawEllipse(QRectF(bin).adjusted(1, 1, -1, -1));
+    }
 
     // Bottom-up: club (only when set), count, then the name in up to two lines.
     QFont base = font();

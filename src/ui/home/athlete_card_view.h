@@ -16,7 +16,8 @@ class AspectCells;
 // The scrolling grid of athlete cards. Cards are painted, not built from widgets, so that a
 // thousand athletes filter and scroll within a frame: only the visible ones are drawn. The
 // keyboard moves a focus ring over the cards (arrows, Home, End), Enter or Space opens the card
-// and Delete asks to delete the athlete; assistive technology sees each card as a list item.
+// and Delete asks to delete the athlete; Tab moves the ring on to the card's "Elimina", where
+// Enter or Space asks the same. Assistive technology sees each card as a list item.
 class AthleteCardView : public QAbstractScrollArea {
     Q_OBJECT
 
@@ -40,6 +41,8 @@ public:
 
     // The card with the keyboard focus ring, -1 when none.
     int currentIndex() const { return current_; }
+    // Whether the ring is on the current card's "Elimina" rather than on the card.
+    bool isDeleteFocused() const { return deleteFocused_; }
     void setCurrentIndex(int index);
     // What a click on the card or on its bin does.
     void openCard(int index);
@@ -59,6 +62,7 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     bool viewportEvent(QEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     AspectCells cells() const;
@@ -70,10 +74,12 @@ private:
     std::vector<SheetList> groups_;
     void scrollToCard(int index);
     void notifyAccessibility(QAccessible::Event type, int child = -1);
+    void setDeleteFocused(bool focused);
 
     int hovered_ = -1;
     int current_ = -1;
     bool deleteHovered_ = false;
+    bool deleteFocused_ = false;
     struct CachedPhoto {
         QByteArray bytes;
         QPixmap pixmap;

@@ -112,6 +112,7 @@ AthleteSheetPicker::AthleteSheetPicker(SheetList sheets, SheetPickerActions acti
 
     auto* scroll = new QScrollArea(this);
     scroll->setAccessibleName(u"Schede dell’atleta"_s);
+    scroll->setFocusPolicy(Qt::NoFocus); // Tab goes to the cards in it
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     auto* holder = new QWidget(scroll);

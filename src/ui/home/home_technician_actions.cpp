@@ -17,10 +17,14 @@ QCoro::Task<void> HomeScreen::initialize() {
             co_return;
         technician_ = stored;
         if (!technician_) {
-            Technician entered = co_await TechnicianDialog::ask(this);
+            const std::optional<Technician> entered = co_await TechnicianDialog::ask(this);
             if (!self)
                 co_return;
-            co_await technicianRepository_.save(entered);
+            if (!entered) { // the coach closed the dialog's window: nothing is stored
+                window()->close();
+                co_return;
+            }
+            co_await technicianRepository_.save(*entered);
             if (!self)
                 co_return;
             technician_ = entered;

@@ -1,10 +1,12 @@
 #include "ui/kit/accessibility.h"
 
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QAccessibleWidget>
 #include <QHash>
 #include <QKeySequence>
 #include <QPointer>
+#include <QScrollBar>
 #include <QWidget>
 
 using namespace Qt::StringLiterals;
@@ -28,6 +30,15 @@ public:
         if (kind == QAccessible::Value && behaviour_.value)
             return behaviour_.value();
         return QAccessibleWidget::text(kind);
+    }
+
+    QAccessible::State state() const override {
+        QAccessible::State state = QAccessibleWidget::state();
+        if (behaviour_.selected) {
+            state.selectable = true;
+            state.selected = behaviour_.selected();
+        }
+        return state;
     }
 
     QStringList actionNames() const override {
@@ -68,9 +79,21 @@ void setAccessibleBehaviour(QWidget* widget, AccessibleBehaviour behaviour) {
     QObject::connect(widget, &QObject::destroyed, [widget] { behaviours().remove(widget); });
 }
 
+void notifySelectedChanged(QWidget* widget) {
+    QAccessible::State changed;
+    changed.selected = true;
+    QAccessibleStateChangeEvent event(widget, changed);
+    QAccessible::updateAccessibility(&event);
+}
+
 void forgetAccessibleInterface(QObject* object) {
     if (QAccessibleInterface* made = QAccessible::queryAccessibleInterface(object))
         QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
+}
+
+void nameScrollBars(QAbstractScrollArea* area) {
+    area->verticalScrollBar()->setAccessibleName(area->accessibleName());
+    area->horizontalScrollBar()->setAccessibleName(area->accessibleName());
 }
 
 void raiseAlert(QWidget* widget) {

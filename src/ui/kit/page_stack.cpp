@@ -2,6 +2,7 @@
 
 #include "core/platform/async/next_signal.h"
 
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QShortcut>
 
@@ -9,11 +10,20 @@ namespace deduvere {
 
 PageStack::PageStack(QWidget* parent)
     : QStackedWidget(parent) {
-    // Escape too, unless what has the focus uses it first (an open list, a dialog).
-    for (const QKeySequence& keys : {QKeySequence(QKeySequence::Back), QKeySequence(Qt::Key_Escape)}) {
-        auto* back = new QShortcut(keys, this);
-        connect(back, &QShortcut::activated, this, &PageStack::pop);
+    auto* back = new QShortcut(QKeySequence(QKeySequence::Back), this);
+    connect(back, &QShortcut::activated, this, &PageStack::pop);
+}
+
+void PageStack::keyPressEvent(QKeyEvent* event) {
+    // Escape goes back only when no control of the page used it: a shortcut would also take
+    // the Escape that closes an open list.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && count() > 1) {
+        // Once this key's delivery is over, from the event loop, which then deletes the page.
+        QMetaObject::invokeMethod(this, &PageStack::pop, Qt::QueuedConnection);
+        event->accept();
+        return;
     }
+    QStackedWidget::keyPressEvent(event);
 }
 
 QCoro::Task<void> PageStack::push(QWidget* page) {

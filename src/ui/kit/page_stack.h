@@ -6,7 +6,7 @@
 namespace deduvere {
 
 // Full pages on top of each other; only the top one is shown. A page closes by pop(), which
-// its title bar's back control calls.
+// its title bar's back control, Alt+Left and an Escape that nothing in the page used call.
 class PageStack : public QStackedWidget {
     Q_OBJECT
 
@@ -24,6 +24,9 @@ public:
 
     // The stack a widget is shown in, or none.
     static PageStack* of(QWidget* widget);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
 };
 
 } // namespace deduvere

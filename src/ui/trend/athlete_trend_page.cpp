@@ -121,6 +121,8 @@ AthleteTrendPage::AthleteTrendPage(const SheetList& sheets, QWidget* parent)
 
     auto* scroll = new QScrollArea(this);
     scroll->setAccessibleName(u"Andamento"_s);
+    // A container, not a stop of its own: Tab goes to the chart and the table in it.
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     auto* content = new QWidget(scroll);
