@@ -37,9 +37,46 @@ void writeSheet(SqlSession& session, const AthleteSheet& sheet) {
 
 } // namespace
 
+QCoro::Task<LoadedSummaries> AthleteRepository::findSummaries() {
+    const auto database = co_await AppDatabase::instance().connection();
+    co_return co_await database->run(loadSummaries);
+}
+
 QCoro::Task<LoadedSheets> AthleteRepository::findAll() {
     const auto database = co_await AppDatabase::instance().connection();
     co_return co_await database->run(loadAllSheets);
+}
+
+// The jobs are named before they are awaited: g++ 12 destroys a lambda made inside a co_await
+// expression twice.
+QCoro::Task<std::shared_ptr<AthleteSheet>> AthleteRepository::find(QString id) {
+    const auto database = co_await AppDatabase::instance().connection();
+    auto read = [id = std::move(id)](SqlSession& session) { return loadSheet(session, id, SheetParts::Whole); };
+    co_return co_await database->run(std::move(read));
+}
+
+QCoro::Task<SheetList> AthleteRepository::findEach(QStringList ids, SheetParts parts) {
+    const auto database = co_await AppDatabase::instance().connection();
+    auto read = [ids = std::move(ids), parts](SqlSession& session) {
+        SheetList sheets;
+        for (const QString& id : ids)
+            if (auto sheet = loadSheet(session, id, parts))
+                sheets.push_back(std::move(sheet));
+        return sheets;
+    };
+    co_return co_await database->run(std::move(read));
+}
+
+QCoro::Task<QHash<QString, Authorship>> AthleteRepository::findAuthorship(QStringList ids) {
+    const auto database = co_await AppDatabase::instance().connection();
+    auto read = [ids = std::move(ids)](SqlSession& session) { return loadAuthorship(session, ids); };
+    co_return co_await database->run(std::move(read));
+}
+
+QCoro::Task<std::optional<QByteArray>> AthleteRepository::findPhoto(QString id) {
+    const auto database = co_await AppDatabase::instance().connection();
+    auto read = [id = std::move(id)](SqlSession& session) { return loadPhoto(session, id); };
+    co_return co_await database->run(std::move(read));
 }
 
 QCoro::Task<void> AthleteRepository::save(const AthleteSheet& sheet) {

@@ -49,11 +49,21 @@ void AthleteFormPage::setCompare(bool on) {
 
 // The previous sheet is looked up again on every refresh: the date or the name may just have
 // changed.
-void AthleteFormPage::showComparison() {
-    auto* table = qobject_cast<AssessmentTable*>(sections_[static_cast<size_t>(selected_)]);
+QCoro::Task<void> AthleteFormPage::showComparison() {
+    QPointer<AssessmentTable> table = qobject_cast<AssessmentTable*>(sections_[static_cast<size_t>(selected_)]);
     if (!table)
-        return;
-    table->setComparison(previousOf_ ? previousOf_(*sheet_) : nullptr, compare_);
+        co_return;
+    std::shared_ptr<AthleteSheet> previous;
+    if (previousOf_) {
+        try {
+            QCoro::Task<std::shared_ptr<AthleteSheet>> finding = previousOf_(*sheet_);
+            previous = co_await finding;
+        } catch (const std::exception&) {
+            // The editor reports no storage error; there is nothing to compare with.
+        }
+    }
+    if (table)
+        table->setComparison(std::move(previous), compare_);
 }
 
 } // namespace deduvere

@@ -1,5 +1,6 @@
 #include "ui/editor/athlete_identity.h"
 
+#include "core/platform/scaled_picture.h"
 #include "ui/editor/athlete_identity_equipment.h"
 #include "ui/editor/athlete_identity_sport.h"
 #include "ui/kit/accessibility.h"
@@ -66,11 +67,9 @@ void PhotoBox::refresh() {
         photo_ = QPixmap();
     } else if (bytes->constData() != shownBytes_.constData() || bytes->size() != shownBytes_.size()) {
         shownBytes_ = *bytes;
-        // Bytes that are not an image show the empty box. Scaled here once, not on every paint.
-        QPixmap decoded;
-        photo_ = decoded.loadFromData(shownBytes_)
-                     ? decoded.scaled(size(), Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation)
-                     : QPixmap();
+        // Bytes that are not an image show the empty box. Decoded at the box's size, once.
+        const QImage decoded = decodeScaledPicture(shownBytes_, size());
+        photo_ = decoded.isNull() ? QPixmap() : QPixmap::fromImage(decoded);
     }
     removeButton_->setVisible(bytes.has_value());
     update();

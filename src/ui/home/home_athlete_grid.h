@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/sheet/athlete_sheet.h"
+#include "core/sheet/sheet_summary.h"
 
 #include <QWidget>
 
@@ -17,15 +17,15 @@ class AthleteCardView;
 class HomeEmptyState;
 
 // Orders two sheets by surname, then name: trimmed, lower-cased, compared code unit by code unit.
-int compareAthletesBySurname(const AthleteSheet& a, const AthleteSheet& b);
+int compareAthletesBySurname(const SheetSummary& a, const SheetSummary& b);
 
 // Sheets grouped by athlete in list order, filtered by a search text and sorted by surname.
-std::vector<SheetList> visibleAthletes(const SheetList& sheets, const QString& query);
+std::vector<SummaryList> visibleAthletes(const SummaryList& sheets, const QString& query);
 
 struct HomeGridActions {
     std::function<void()> onNewSheet;
-    std::function<void(const SheetList&)> onOpenAthlete;
-    std::function<void(const SheetList&)> onDeleteSheets;
+    std::function<void(const SummaryList&)> onOpenAthlete;
+    std::function<void(const SummaryList&)> onDeleteSheets;
     std::function<void()> onImportDatabase;
     std::function<void()> onExportDatabase;
     std::function<void()> onExportCsv;
@@ -40,7 +40,7 @@ public:
     HomeAthleteGrid(HomeGridActions actions, QWidget* parent = nullptr);
 
     // Shows these sheets; the search text is kept.
-    void setSheets(const SheetList& sheets);
+    void setSheets(const SummaryList& sheets);
     const QString& query() const { return query_; }
     AthleteCardView* cardView() const { return cards_; }
 
@@ -52,7 +52,7 @@ private:
     void refreshSearchIcon();
 
     HomeGridActions actions_;
-    SheetList sheets_;
+    SummaryList sheets_;
     QString query_;
     QLineEdit* search_;
     QAction* searchIcon_;

@@ -7,6 +7,7 @@
 
 using namespace deduvere;
 using namespace deduvere::test;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -155,8 +156,90 @@ TEST_F(AthleteRepositoryTest, UnreadableSheetsAreLeftOutAndCounted) {
         ids << sheet->id();
     EXPECT_EQ(ids, (QStringList{"c", "b", "a"}));
     EXPECT_EQ(loaded.unreadable, 4);
+    const LoadedSummaries summaries = awaitTask(repository.findSummaries());
+    QStringList summarized;
+    for (const auto& summary : summaries.summaries)
+        summarized << summary->id();
+    EXPECT_EQ(summarized, ids);
+    EXPECT_EQ(summaries.unreadable, 4);
+    EXPECT_EQ(errorOf(repository.find(QStringLiteral("w"))), QStringLiteral("created_at \"ieri\""));
+    EXPECT_EQ(errorOf(repository.find(QStringLiteral("y"))), QStringLiteral("score tre"));
     EXPECT_EQ(loaded.sheets.front()->toJson(), fullSheet(QStringLiteral("c"), 1700000000000002)->toJson());
     EXPECT_EQ(file.scalar(QStringLiteral("SELECT count(*) FROM athlete_sheets")), QStringLiteral("7"));
+}
+
+TEST_F(AthleteRepositoryTest, SummariesHoldTheListedFieldsAndWhetherThereIsAPhoto) {
+    const auto full = fullSheet(QStringLiteral("full"), 1700000000000002);
+    for (const char* key : {"idAtleta", "dataScheda", "stagione", "societa", "telefono", "notePreliminari"})
+        full->setField(QString::fromLatin1(key), QStringLiteral("v-") + QString::fromLatin1(key));
+    const auto bare = std::make_shared<AthleteSheet>(SheetValues{.id = QStringLiteral("bare"),
+                                                                 .createdAt = Timestamp::fromMicroseconds(1700000000000000),
+                                                                 .updatedAt = Timestamp::fromMicroseconds(1700000000000000),
+                                                                 .fields = {}});
+    awaitTask(repository.save(*bare));
+    awaitTask(repository.save(*full));
+    // Other software may store an empty photo: a photo all the same.
+    file.exec(QStringLiteral("INSERT INTO athlete_sheets (id, created_at, updated_at, photo) VALUES "
+                             "('empty', '2023-01-01T10:00:00.000', '2023-01-01T10:00:00.000', X'')"));
+
+    const SummaryList summaries = awaitTask(repository.findSummaries()).summaries;
+    ASSERT_EQ(summaries.size(), 3u);
+    const SheetSummary& first = *summaries[0];
+    EXPECT_EQ(first.id(), QStringLiteral("full"));
+    EXPECT_EQ(first.updatedAt(), full->updatedAt());
+    EXPECT_EQ(first.createdAt(), full->createdAt());
+    for (const QString& key : SheetSummary::fieldKeys())
+        EXPECT_EQ(first.f(key), full->f(key)) << key.toStdString();
+    EXPECT_EQ(first.f(QStringLiteral("telefono")), QString());
+    EXPECT_EQ(first.displayName(), full->displayName());
+    EXPECT_EQ(first.athleteKey(), full->athleteKey());
+    EXPECT_EQ(first.sheetDate(), full->sheetDate());
+    EXPECT_TRUE(first.hasPhoto());
+    EXPECT_FALSE(first.authorship()); // stored behind the photo: read for a picker only
+    EXPECT_EQ(summaries[1]->id(), QStringLiteral("bare"));
+    EXPECT_FALSE(summaries[1]->hasPhoto());
+    EXPECT_EQ(summaries[1]->displayName(), QStringLiteral("Nuovo atleta"));
+    EXPECT_TRUE(summaries[2]->hasPhoto());
+
+    const QHash<QString, Authorship> authors = awaitTask(repository.findAuthorship({QStringLiteral("full"), QStringLiteral("gone")}));
+    ASSERT_EQ(authors.size(), 1);
+    EXPECT_EQ(authors[QStringLiteral("full")].lastName, QStringLiteral("Bianchi"));
+    EXPECT_TRUE(authors[QStringLiteral("full")].isImported);
+}
+
+TEST_F(AthleteRepositoryTest, ASheetIsReadAsMuchAsAsked) {
+    const auto sheet = fullSheet(QStringLiteral("s"), 1700000000000000);
+    awaitTask(repository.save(*sheet));
+    file.exec(u"INSERT INTO athlete_fields VALUES ('s', 'dataScheda', '2025-03-05')"_s);
+    sheet->setField(QStringLiteral("dataScheda"), QStringLiteral("2025-03-05"));
+    awaitTask(repository.save(*fullSheet(QStringLiteral("t"), 1700000000000001)));
+
+    const auto whole = awaitTask(repository.find(QStringLiteral("s")));
+    EXPECT_EQ(whole->f(u"dataScheda"_s), u"2025-03-05"_s);
+    EXPECT_EQ(whole->fields().begin()->first, u"chiaveEstranea"_s); // in key order
+    EXPECT_EQ(whole->photoBytes(), sheet->photoBytes());
+    EXPECT_EQ(whole->assessments(), sheet->assessments());
+    EXPECT_EQ(whole->checks(), sheet->checks());
+    EXPECT_EQ(whole->authorName(), sheet->authorName());
+    EXPECT_TRUE(whole->isImported());
+    EXPECT_EQ(awaitTask(repository.find(QStringLiteral("gone"))), nullptr);
+    EXPECT_EQ(awaitTask(repository.findPhoto(QStringLiteral("s"))), sheet->photoBytes());
+
+    const SheetList withoutPhotos =
+        awaitTask(repository.findEach({QStringLiteral("t"), QStringLiteral("gone"), QStringLiteral("s")}, SheetParts::WithoutPhoto));
+    ASSERT_EQ(withoutPhotos.size(), 2u);
+    EXPECT_EQ(withoutPhotos[0]->id(), QStringLiteral("t"));
+    AthleteSheet photoless = *whole;
+    photoless.setPhotoBytes(std::nullopt);
+    EXPECT_EQ(withoutPhotos[1]->toJson(), photoless.toJson());
+
+    const SheetList scores = awaitTask(repository.findEach({QStringLiteral("s")}, SheetParts::DateAndScores));
+    ASSERT_EQ(scores.size(), 1u);
+    EXPECT_EQ(scores[0]->fields().size(), 1u);
+    EXPECT_EQ(scores[0]->sheetDate(), sheet->sheetDate());
+    EXPECT_EQ(scores[0]->assessments(), sheet->assessments());
+    EXPECT_TRUE(scores[0]->checks().empty());
+    EXPECT_FALSE(scores[0]->photoBytes());
 }
 
 TEST_F(AthleteRepositoryTest, DeleteRemovesTheSheetFromAllFourTables) {
