@@ -1,5 +1,6 @@
 #include "ui/editor/athlete_identity.h"
 
+#include "core/platform/async/off_thread.h"
 #include "core/platform/scaled_picture.h"
 #include "ui/editor/athlete_identity_equipment.h"
 #include "ui/editor/athlete_identity_sport.h"
@@ -9,6 +10,7 @@
 #include "ui/theme/color_scheme.h"
 
 #include <QEvent>
+#include <QPointer>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -67,11 +69,24 @@ void PhotoBox::refresh() {
         photo_ = QPixmap();
     } else if (bytes->constData() != shownBytes_.constData() || bytes->size() != shownBytes_.size()) {
         shownBytes_ = *bytes;
-        // Bytes that are not an image show the empty box. Decoded at the box's size, once.
-        const QImage decoded = decodeScaledPicture(shownBytes_, size());
-        photo_ = decoded.isNull() ? QPixmap() : QPixmap::fromImage(decoded);
+        photo_ = QPixmap();
+        showDecoded(shownBytes_);
     }
     removeButton_->setVisible(bytes.has_value());
+    update();
+}
+
+// Decoded at the box's size off the UI thread, once per photo; bytes that are not an image show
+// the empty box. A photo replaced or removed meanwhile is not shown.
+QCoro::Task<void> PhotoBox::showDecoded(QByteArray bytes) {
+    QPointer<PhotoBox> self = this;
+    const QSize cover = size();
+    QImage decoded;
+    QCoro::Task<void> decoding = runOffThread([&] { decoded = decodeScaledPicture(bytes, cover); });
+    co_await decoding;
+    if (!self || shownBytes_.constData() != bytes.constData())
+        co_return;
+    photo_ = decoded.isNull() ? QPixmap() : QPixmap::fromImage(decoded);
     update();
 }
 
