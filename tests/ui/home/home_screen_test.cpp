@@ -116,11 +116,16 @@ TEST_F(HomeScreenTest, FirstStartAsksTheTechnicianAndNothingElseClosesTheDialog)
 TEST_F(HomeScreenTest, LaterStartsShowTheSheetsDirectly) {
     storeTechnician();
     storeSheet(QStringLiteral("s1"), QStringLiteral("Rossi"), QStringLiteral("2025-03-05"));
+    file.exec(QStringLiteral("INSERT INTO athlete_sheets (id, created_at, updated_at) "
+                             "VALUES ('old', '2025-01-01T10:00:00.000', '2025-01-01T10:00:00.000')"));
     startHome();
     waitLoaded();
     EXPECT_EQ(visibleTopLevel(QStringLiteral("technician-dialog")), nullptr);
-    ASSERT_EQ(home->summaries().size(), 1u);
-    EXPECT_EQ(cards()->groups().size(), 1u);
+    ASSERT_EQ(home->summaries().size(), 2u);
+    EXPECT_EQ(cards()->groups().size(), 2u);
+    // A sheet without author gets the technician's names once the sheets are listed.
+    waitUntil([&] { return count("SELECT author_last_name || ' ' || author_first_name FROM athlete_sheets WHERE id = 'old'") ==
+                           QStringLiteral("Ferri Giulia"); });
 }
 
 TEST_F(HomeScreenTest, DeleteDialogTextsAndOutcomes) {
