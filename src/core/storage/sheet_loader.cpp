@@ -2,6 +2,8 @@
 
 #include "core/errors.h"
 
+#include <cstdint>
+
 using namespace Qt::StringLiterals;
 
 namespace deduvere {
@@ -25,9 +27,12 @@ QString summaryKeyList() {
 } // namespace
 
 LoadedSummaries loadSummaries(SqlSession& session) {
-    const std::unordered_set<QString> unreadable = unreadableSheetIds(session);
-    LoadedSummaries loaded{.unreadable = static_cast<int>(unreadable.size())};
-    // typeof() reads the photo's type from the record header, never its bytes.
+    std::unordered_set<QString> badScores;
+    session.forEachRow(u"SELECT DISTINCT athlete_id FROM assessments WHERE typeof(score) <> 'integer'"_s, {},
+                       [&](const SqlCursor& row) { badScores.insert(row.text(0)); });
+    LoadedSummaries loaded;
+    // typeof() reads the photo's type from the record header, never its bytes. The plan walks the
+    // sheets and looks up each one's fields, so a sheet's rows come together.
     const QString sql = u"SELECT s.id, s.created_at, s.updated_at, typeof(s.photo) <> 'null', f.field_key, f.value "
                         u"FROM athlete_sheets AS s LEFT JOIN athlete_fields AS f "
                         u"ON f.athlete_id = s.id AND f.field_key IN (%1) ORDER BY s.updated_at DESC"_s.arg(summaryKeyList());
@@ -40,17 +45,36 @@ LoadedSummaries loadSummaries(SqlSession& session) {
     };
     std::vector<Pending> pending;
     QHash<QString, size_t> indexOf;
+    constexpr size_t unread = SIZE_MAX;
+    QByteArray lastId;
+    Pending* last = nullptr;
     session.forEachRow(sql, {}, [&](const SqlCursor& row) {
+        if (!lastId.isNull() && row.utf8(0) == lastId) {
+            if (last && !row.isNull(4))
+                last->fields.insertOrAssign(row.text(4), row.text(5));
+            return;
+        }
+        lastId = row.utf8(0).toByteArray();
         const QString id = row.text(0);
-        if (unreadable.contains(id))
-            return; // left in the file as it is
-        auto found = indexOf.constFind(id);
-        if (found == indexOf.cend()) {
-            found = indexOf.insert(id, pending.size());
-            pending.push_back({id, readableTime(row, 1), readableTime(row, 2), {}, row.integer(3) == 1});
+        const auto found = indexOf.constFind(id);
+        if (found != indexOf.cend()) { // the plan did not keep a sheet's rows together
+            last = *found == unread ? nullptr : &pending[*found];
+            if (!last)
+                return;
+        } else {
+            const std::optional<Timestamp> created = Timestamp::parseIso(row.text(1));
+            const std::optional<Timestamp> updated = Timestamp::parseIso(row.text(2));
+            if (!created || !updated || badScores.contains(id)) {
+                ++loaded.unreadable; // left in the file as it is
+                last = nullptr;
+                indexOf.insert(id, unread);
+                return;
+            }
+            indexOf.insert(id, pending.size());
+            last = &pending.emplace_back(Pending{id, *created, *updated, {}, row.integer(3) == 1});
         }
         if (!row.isNull(4))
-            pending[*found].fields.insertOrAssign(row.text(4), row.text(5));
+            last->fields.insertOrAssign(row.text(4), row.text(5));
     });
     loaded.summaries.reserve(pending.size());
     for (Pending& sheet : pending)
