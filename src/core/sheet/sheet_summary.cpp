@@ -16,7 +16,9 @@ SheetSummary::SheetSummary(QString id, Timestamp createdAt, Timestamp updatedAt,
     , createdAt_(createdAt)
     , updatedAt_(updatedAt)
     , fields_(std::move(fields))
-    , hasPhoto_(hasPhoto) {}
+    , hasPhoto_(hasPhoto)
+    , displayName_(displayNameOf(fields_))
+    , athleteKey_(athleteKeyOf(fields_, id_)) {}
 
 SheetSummary SheetSummary::of(const AthleteSheet& sheet) {
     FieldMap fields;

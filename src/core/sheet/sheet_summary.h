@@ -38,8 +38,9 @@ public:
     bool isImported() const { return authorship_ && authorship_->isImported; }
     QString authorName() const;
 
-    QString displayName() const { return displayNameOf(fields_); }
-    QString athleteKey() const { return athleteKeyOf(fields_, id_); }
+    // Kept from construction: the search groups and filters every summary on each keystroke.
+    const QString& displayName() const { return displayName_; }
+    const QString& athleteKey() const { return athleteKey_; }
     Timestamp sheetDate() const { return sheetDateOf(fields_, createdAt_); }
 
 private:
@@ -49,6 +50,8 @@ private:
     FieldMap fields_;
     bool hasPhoto_ = false;
     std::optional<Authorship> authorship_;
+    QString displayName_;
+    QString athleteKey_;
 };
 
 // Summaries are shared by identity between the home list, its grid and the sheet picker.

@@ -57,12 +57,11 @@ int compareAthletesBySurname(const SheetSummary& a, const SheetSummary& b) {
     return compareSortKeys(sortKeys(a), sortKeys(b));
 }
 
-std::vector<SummaryList> visibleAthletes(const SummaryList& sheets, const QString& query) {
-    const QString needle = query.trimmed().toLower();
+std::vector<SummaryList> athleteGroups(const SummaryList& sheets) {
     std::vector<SummaryList> groups;
     QHash<QString, size_t> groupOf;
     for (const auto& sheet : sheets) {
-        const QString key = sheet->athleteKey();
+        const QString& key = sheet->athleteKey();
         const auto found = groupOf.constFind(key);
         if (found == groupOf.cend()) {
             groupOf.insert(key, groups.size());
@@ -71,10 +70,6 @@ std::vector<SummaryList> visibleAthletes(const SummaryList& sheets, const QStrin
             groups[*found].push_back(sheet);
         }
     }
-    if (!needle.isEmpty())
-        std::erase_if(groups, [&](const SummaryList& group) {
-            return !group.front()->displayName().toLower().contains(needle);
-        });
     // Sort keys once per group rather than once per comparison.
     struct Keyed {
         SortKeys keys;
@@ -91,6 +86,21 @@ std::vector<SummaryList> visibleAthletes(const SummaryList& sheets, const QStrin
     for (Keyed& entry : keyed)
         sorted.push_back(std::move(entry.group));
     return sorted;
+}
+
+std::vector<SummaryList> matchingAthletes(const std::vector<SummaryList>& groups, const QString& query) {
+    const QString needle = query.trimmed().toLower();
+    if (needle.isEmpty())
+        return groups;
+    std::vector<SummaryList> matching;
+    for (const SummaryList& group : groups)
+        if (group.front()->displayName().toLower().contains(needle))
+            matching.push_back(group);
+    return matching;
+}
+
+std::vector<SummaryList> visibleAthletes(const SummaryList& sheets, const QString& query) {
+    return matchingAthletes(athleteGroups(sheets), query);
 }
 
 HomeAthleteGrid::HomeAthleteGrid(HomeGridActions actions, QWidget* parent)
@@ -174,12 +184,12 @@ void HomeAthleteGrid::refreshSearchIcon() {
 }
 
 void HomeAthleteGrid::setSheets(const SummaryList& sheets) {
-    sheets_ = sheets;
+    groups_ = athleteGroups(sheets);
     refresh();
 }
 
 void HomeAthleteGrid::refresh() {
-    std::vector<SummaryList> groups = visibleAthletes(sheets_, query_);
+    std::vector<SummaryList> groups = matchingAthletes(groups_, query_);
     const bool nothing = groups.empty();
     cards_->setGroups(std::move(groups));
     empty_->setFiltered(!query_.trimmed().isEmpty());

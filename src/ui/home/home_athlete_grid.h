@@ -19,6 +19,10 @@ class HomeEmptyState;
 // Orders two sheets by surname, then name: trimmed, lower-cased, compared code unit by code unit.
 int compareAthletesBySurname(const SheetSummary& a, const SheetSummary& b);
 
+// Sheets grouped by athlete in list order, the groups sorted by surname.
+std::vector<SummaryList> athleteGroups(const SummaryList& sheets);
+// The groups whose athlete's name holds the search text, in their order.
+std::vector<SummaryList> matchingAthletes(const std::vector<SummaryList>& groups, const QString& query);
 // Sheets grouped by athlete in list order, filtered by a search text and sorted by surname.
 std::vector<SummaryList> visibleAthletes(const SummaryList& sheets, const QString& query);
 
@@ -52,7 +56,8 @@ private:
     void refreshSearchIcon();
 
     HomeGridActions actions_;
-    SummaryList sheets_;
+    // Grouped and sorted when the sheets change, not on every keystroke.
+    std::vector<SummaryList> groups_;
     QString query_;
     QLineEdit* search_;
     QAction* searchIcon_;
