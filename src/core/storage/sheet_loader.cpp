@@ -102,8 +102,9 @@ std::shared_ptr<AthleteSheet> loadSheet(SqlSession& session, const QString& id, 
         return nullptr;
     const QVariantList args{id};
     if (parts == SheetParts::DateAndScores) {
-        session.forEachRow(u"SELECT value FROM athlete_fields WHERE athlete_id = ? AND field_key = 'dataScheda'"_s, args,
-                           [&](const SqlCursor& row) { values->fields.insertOrAssign(u"dataScheda"_s, row.text(0)); });
+        session.forEachRow(u"SELECT field_key, value FROM athlete_fields WHERE athlete_id = ? "
+                           u"AND field_key IN ('cognome', 'dataScheda', 'nome') ORDER BY field_key"_s,
+                           args, [&](const SqlCursor& row) { values->fields.insertOrAssign(row.text(0), row.text(1)); });
     } else {
         session.forEachRow(u"SELECT field_key, value FROM athlete_fields WHERE athlete_id = ? ORDER BY field_key"_s,
                            args, [&](const SqlCursor& row) { values->fields.insertOrAssign(row.text(0), row.text(1)); });

@@ -35,7 +35,7 @@ LoadedSheets loadAllSheets(SqlSession& session);
 enum class SheetParts {
     Whole,
     WithoutPhoto,
-    // Its times, its date and its entries: what the trend and the comparison read. Never saved.
+    // Its times, names, date and entries: what the trend and the comparison read. Never saved.
     DateAndScores,
 };
 

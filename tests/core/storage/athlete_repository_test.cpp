@@ -235,7 +235,8 @@ TEST_F(AthleteRepositoryTest, ASheetIsReadAsMuchAsAsked) {
 
     const SheetList scores = awaitTask(repository.findEach({QStringLiteral("s")}, SheetParts::DateAndScores));
     ASSERT_EQ(scores.size(), 1u);
-    EXPECT_EQ(scores[0]->fields().size(), 1u);
+    EXPECT_EQ(scores[0]->fields().size(), 3u);
+    EXPECT_EQ(scores[0]->displayName(), sheet->displayName()); // the trend's title
     EXPECT_EQ(scores[0]->sheetDate(), sheet->sheetDate());
     EXPECT_EQ(scores[0]->assessments(), sheet->assessments());
     EXPECT_TRUE(scores[0]->checks().empty());
