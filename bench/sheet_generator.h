@@ -13,4 +13,11 @@ AthleteSheet makeSheet(int index, qsizetype photoBytes = 0);
 // Writes count such sheets into a new database file at path, with the program's schema.
 void generateDatabase(const QString& path, int count, qsizetype photoBytes = 0);
 
+// A 12-megapixel JPEG (4032 x 3024, quality 90) of noise over a gradient, as a phone takes.
+QByteArray phonePhoto(int seed);
+
+// A coach's career: per athlete one sheet every three months, each holding the athlete's phone
+// photo, as "Nuova scheda" copies it.
+void generateCareerDatabase(const QString& path, int athletes, int sheetsPerAthlete);
+
 } // namespace deduvere::bench

@@ -1,5 +1,6 @@
 #include "support/accessibility_on.h"
 #include "support/await_task.h"
+#include "support/summaries.h"
 #include "support/sqlite_file.h"
 #include "support/widget_helpers.h"
 #include "ui/dialogs/backup_password_dialog.h"
@@ -145,7 +146,7 @@ SheetList someAthletes() {
 }
 
 HomeGridActions quietActions() {
-    return {[] {}, [](const SheetList&) {}, [](const SheetList&) {}, [] {}, [] {}, [] {}};
+    return {[] {}, [](const SummaryList&) {}, [](const SummaryList&) {}, [] {}, [] {}, [] {}};
 }
 
 TEST(AccessibilityTreeTest, EveryControlOfEveryScreenAndDialogHasAName) {
@@ -203,11 +204,11 @@ TEST(AccessibilityTreeTest, EveryControlOfEveryScreenAndDialogHasAName) {
          }},
         {"home grid with its cards", [&] {
              auto* grid = new HomeAthleteGrid(quietActions());
-             grid->setSheets(athletes);
+             grid->setSheets(summariesOf(athletes));
              return inWindow(grid, 1000);
          }},
         {"sheet picker", [&] {
-             return inWindow(new AthleteSheetPicker({athletes[0], athletes[1]},
+             return inWindow(new AthleteSheetPicker(summariesOf({athletes[0], athletes[1]}),
                                                     {[](auto) {}, [] {}, [](auto) {}}),
                              900);
          }},
@@ -362,12 +363,12 @@ TEST(AccessibilityTreeTest, NamesAndRolesOfTheEditorsControls) {
 TEST(AthleteGridAccessibilityTest, CardsAreListItemsWithDescriptionAndDelete) {
     AthleteCardView view;
     view.resize(800, 600);
-    view.setGroups(visibleAthletes(someAthletes(), QString()));
+    view.setGroups(visibleAthletes(summariesOf(someAthletes()), QString()));
     view.show();
-    SheetList opened;
-    SheetList deleted;
-    QObject::connect(&view, &AthleteCardView::openRequested, [&](const SheetList& group) { opened = group; });
-    QObject::connect(&view, &AthleteCardView::deleteRequested, [&](const SheetList& group) { deleted = group; });
+    SummaryList opened;
+    SummaryList deleted;
+    QObject::connect(&view, &AthleteCardView::openRequested, [&](const SummaryList& group) { opened = group; });
+    QObject::connect(&view, &AthleteCardView::deleteRequested, [&](const SummaryList& group) { deleted = group; });
 
     QAccessibleInterface* grid = QAccessible::queryAccessibleInterface(&view);
     EXPECT_EQ(grid->role(), QAccessible::List);
@@ -402,7 +403,7 @@ TEST(AthleteGridAccessibilityTest, CardsAreListItemsWithDescriptionAndDelete) {
     EXPECT_EQ(grid->childAt(grid->child(1)->rect().center().x(), grid->child(1)->rect().center().y()), grid->child(1));
 
     // Fewer cards: the list shrinks and the items read the new cards.
-    view.setGroups(visibleAthletes(someAthletes(), QStringLiteral("verdi")));
+    view.setGroups(visibleAthletes(summariesOf(someAthletes()), QStringLiteral("verdi")));
     ASSERT_EQ(grid->childCount(), 1);
     EXPECT_EQ(grid->child(0)->text(QAccessible::Name), QStringLiteral("Verdi Anna"));
     EXPECT_EQ(grid->child(1), nullptr);
@@ -418,11 +419,11 @@ TEST(AthleteGridKeyboardTest, TabReachesTheGridArrowsMoveTheRingEnterOpensDelete
     switchAccessibilityOn();
     std::vector<QString> opened;
     std::vector<QString> deleted;
-    HomeAthleteGrid grid({[] {}, [&](const SheetList& group) { opened.push_back(group.front()->displayName()); },
-                          [&](const SheetList& group) { deleted.push_back(group.front()->displayName()); }, [] {},
+    HomeAthleteGrid grid({[] {}, [&](const SummaryList& group) { opened.push_back(group.front()->displayName()); },
+                          [&](const SummaryList& group) { deleted.push_back(group.front()->displayName()); }, [] {},
                           [] {}, [] {}});
-    SheetList sheets = someAthletes();
-    sheets.push_back(sheet("6", athlete("Gialli", "Ugo")));
+    SummaryList sheets = summariesOf(someAthletes());
+    sheets.push_back(summariesOf({sheet("6", athlete("Gialli", "Ugo"))}).front());
     grid.setSheets(sheets);
     grid.resize(560, 700); // two columns
     grid.show();
@@ -492,9 +493,9 @@ TEST(SheetPickerKeyboardTest, CardsAreNamedByDateAndWorkFromTheKeyboard) {
     auto newer = sheet("2", athlete("Rossi", "Mario"));
     older->setField(QStringLiteral("dataScheda"), QStringLiteral("2025-01-10"));
     newer->setField(QStringLiteral("stagione"), QStringLiteral("2025"));
-    AthleteSheetPicker picker({older, newer},
-                              {[&](const std::shared_ptr<AthleteSheet>& s) { opened.push_back(s->id()); }, [] {},
-                               [&](const std::shared_ptr<AthleteSheet>& s) { deleted.push_back(s->id()); }});
+    AthleteSheetPicker picker(summariesOf({older, newer}),
+                              {[&](const std::shared_ptr<SheetSummary>& s) { opened.push_back(s->id()); }, [] {},
+                               [&](const std::shared_ptr<SheetSummary>& s) { deleted.push_back(s->id()); }});
     picker.resize(900, 700);
     picker.show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&picker));
@@ -521,8 +522,8 @@ TEST(SheetPickerKeyboardTest, CardsAreNamedByDateAndWorkFromTheKeyboard) {
 
 TEST(ShortcutsTest, KeysTriggerTheirActionsAndTooltipsNameThem) {
     int newSheets = 0;
-    HomeAthleteGrid grid({[&] { ++newSheets; }, [](const SheetList&) {}, [](const SheetList&) {}, [] {}, [] {}});
-    grid.setSheets(someAthletes());
+    HomeAthleteGrid grid({[&] { ++newSheets; }, [](const SummaryList&) {}, [](const SummaryList&) {}, [] {}, [] {}});
+    grid.setSheets(summariesOf(someAthletes()));
     grid.resize(900, 600);
     grid.show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&grid));

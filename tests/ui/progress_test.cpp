@@ -3,6 +3,7 @@
 #include "core/sheet/sheet_vocabulary.h"
 #include "core/storage/app_database.h"
 #include "support/await_task.h"
+#include "support/summaries.h"
 #include "support/fake_file_dialogs.h"
 #include "support/sqlite_file.h"
 #include "support/widget_helpers.h"
@@ -64,7 +65,7 @@ protected:
         window = std::make_unique<QMainWindow>();
         window->resize(1280, 900);
         page = new AthleteFormPage(
-            current, [] {}, BrandingSettings(), [earlier](const AthleteSheet&) { return earlier; });
+            current, [] {}, BrandingSettings(), [earlier](const AthleteSheet&) -> QCoro::Task<std::shared_ptr<AthleteSheet>> { co_return earlier; });
         window->setCentralWidget(page);
         window->show();
         page->selectSection(1);
@@ -201,15 +202,16 @@ TEST(TrendPageTest, ChartTextAndChangesTable) {
 
 TEST(TrendPageTest, PickerButtonAsksForTheTrendOfItsSheets) {
     const SheetList sheets{sheetOn(u"1"_s, u"2025-01-01"_s, {}), sheetOn(u"2"_s, u"2025-02-01"_s, {})};
-    SheetList asked;
-    AthleteSheetPicker picker(sheets,
-                              {[](auto) {}, [] {}, [](auto) {}, [&](const SheetList& of) { asked = of; }});
+    SummaryList asked;
+    const SummaryList summaries = summariesOf(sheets);
+    AthleteSheetPicker picker(summaries,
+                              {[](auto) {}, [] {}, [](auto) {}, [&](const SummaryList& of) { asked = of; }});
     picker.show();
     QAbstractButton* trend = buttonWithText(&picker, u"Andamento"_s);
     ASSERT_NE(trend, nullptr);
     EXPECT_EQ(trend->accessibleName().isEmpty() ? trend->text() : trend->accessibleName(), u"Andamento"_s);
     trend->click();
-    EXPECT_EQ(asked, sheets);
+    EXPECT_EQ(asked, summaries);
 }
 
 // Save dialogs that fail as a full disk would.
@@ -255,8 +257,8 @@ TEST(CsvExportActionTest, SavesTheHomeListUnderItsNameAndReportsTheOutcome) {
     EXPECT_EQ(dialogs.asked[0].title, u"Esporta CSV"_s);
     EXPECT_EQ(dialogs.asked[0].proposedName, u"deduvere_schede.csv"_s);
     // The home screen's order: most recently updated first.
-    ASSERT_EQ(home->sheets().front()->id(), u"b"_s);
-    EXPECT_EQ(dialogs.asked[0].bytes, sheetsCsv(home->sheets()));
+    ASSERT_EQ(home->summaries().front()->id(), u"b"_s);
+    EXPECT_EQ(dialogs.asked[0].bytes, sheetsCsv(awaitTask(AthleteRepository().findAll()).sheets));
 
     dialogs.saveAnswers = {u"/tmp/schede.csv"_s};
     button->click();
@@ -272,11 +274,11 @@ TEST(CsvExportActionTest, SavesTheHomeListUnderItsNameAndReportsTheOutcome) {
         stack, ThemeMode::Light, [](ThemeMode) {}, BrandingSettings(), [](BrandingSettings) {}, &stack);
     stack.addWidget(home);
     waitUntil([&] { return !home->isLoading(); });
-    ASSERT_EQ(home->sheets().size(), 252u);
+    ASSERT_EQ(home->summaries().size(), 252u);
     dialogs.saveAnswers = {u"/tmp/schede.csv"_s};
     buttonWithText(home, u"Esporta CSV"_s)->click();
     waitUntil([&] { return dialogs.asked.size() == 3; });
-    EXPECT_EQ(dialogs.asked[2].bytes, sheetsCsv(home->sheets()));
+    EXPECT_EQ(dialogs.asked[2].bytes, sheetsCsv(awaitTask(AthleteRepository().findAll()).sheets));
     EXPECT_EQ(dialogs.asked[2].bytes.count("\r\n"), 253);
 
     FileDialogService::setInstance(std::make_unique<FailingSaveDialogs>());

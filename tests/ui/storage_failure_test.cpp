@@ -133,7 +133,7 @@ protected:
 
     QStringList listedIds() {
         QStringList ids;
-        for (const auto& sheet : home()->sheets())
+        for (const auto& sheet : home()->summaries())
             ids << sheet->id();
         return ids;
     }
@@ -221,7 +221,7 @@ TEST_P(StorageFailureTest, ANewSheetWhoseSaveFailsIsNeitherListedNorOpened) {
     openPicker();
     buttonWithText(pages()->top(), QStringLiteral("Nuova scheda"))->click();
     waitUntil([&] { return qobject_cast<AthleteFormPage*>(pages()->top()) != nullptr; });
-    EXPECT_EQ(home()->sheets().size(), 2u);
+    EXPECT_EQ(home()->summaries().size(), 2u);
     EXPECT_EQ(file.scalar(QStringLiteral("SELECT count(*) FROM athlete_sheets")), QStringLiteral("2"));
 }
 
@@ -269,7 +269,7 @@ TEST_P(DeleteFailureTest, SheetsWhoseDeleteFailsAreBackInTheGridAndThePicker) {
     waitUntil([&] {
         return file.scalar(QStringLiteral("SELECT count(*) FROM athlete_sheets")) == QStringLiteral("0");
     });
-    EXPECT_TRUE(home()->sheets().empty());
+    EXPECT_TRUE(home()->summaries().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Causes, DeleteFailureTest, ::testing::Values(readOnly),

@@ -17,18 +17,18 @@ using namespace deduvere::bench;
 
 namespace {
 
-SheetList threeSheetsPerAthlete() {
-    SheetList sheets;
+SummaryList threeSheetsPerAthlete() {
+    SummaryList sheets;
     for (int i = 0; i < 3000; ++i) {
         auto sheet = std::make_shared<AthleteSheet>(makeSheet(i));
         sheet->setField(QStringLiteral("cognome"), QStringLiteral("Cognome%1").arg(i % 1000));
         sheet->setField(QStringLiteral("nome"), QStringLiteral("Nome%1").arg(i % 1000));
-        sheets.push_back(sheet);
+        sheets.push_back(std::make_shared<SheetSummary>(SheetSummary::of(*sheet)));
     }
     return sheets;
 }
 
-HomeGridActions noActions() { return {[] {}, [](const SheetList&) {}, [](const SheetList&) {}, [] {}, [] {}}; }
+HomeGridActions noActions() { return {[] {}, [](const SummaryList&) {}, [](const SummaryList&) {}, [] {}, [] {}}; }
 
 void BM_SearchKeystroke(benchmark::State& state) {
     HomeAthleteGrid grid(noActions());
@@ -53,7 +53,7 @@ void BM_SearchKeystroke(benchmark::State& state) {
 BENCHMARK(BM_SearchKeystroke)->Unit(benchmark::kMillisecond)->Iterations(100);
 
 void BM_FirstPaintAfterLoad(benchmark::State& state) {
-    const SheetList sheets = threeSheetsPerAthlete();
+    const SummaryList sheets = threeSheetsPerAthlete();
     std::vector<double> samples;
     for (auto _ : state) {
         state.PauseTiming();

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <memory>
+#include <vector>
 
 namespace deduvere {
 
@@ -13,8 +14,27 @@ inline bool isScored(int score) {
 }
 
 // The athlete's latest sheet dated strictly before sheet, or none. Among sheets of that same
-// date, the one updated last.
-std::shared_ptr<AthleteSheet> previousSheet(const SheetList& sheets, const AthleteSheet& sheet);
+// date, the one updated last. Works on sheets and on their summaries.
+template <typename Sheet>
+std::shared_ptr<Sheet> previousSheet(const std::vector<std::shared_ptr<Sheet>>& sheets, const AthleteSheet& sheet) {
+    const QString athlete = sheet.athleteKey();
+    const Timestamp date = sheet.sheetDate();
+    std::shared_ptr<Sheet> best;
+    Timestamp bestDate;
+    // The athlete first: reading a sheet's date costs more than comparing names.
+    for (const auto& other : sheets) {
+        if (other->id() == sheet.id() || other->athleteKey() != athlete)
+            continue;
+        const Timestamp otherDate = other->sheetDate();
+        if (otherDate >= date)
+            continue;
+        if (!best || otherDate > bestDate || (otherDate == bestDate && other->updatedAt() > best->updatedAt())) {
+            best = other;
+            bestDate = otherDate;
+        }
+    }
+    return best;
+}
 
 // How a score moved since the previous sheet: "▲ +1", "▼ −2", "="; "" when either is unscored.
 QString scoreChangeText(int previous, int current);

@@ -109,29 +109,49 @@ void AthleteSheet::setCheck(const QString& key, bool value) {
 
 void AthleteSheet::touch() { updatedAt_ = Timestamp::now(); }
 
-QString AthleteSheet::displayName() const {
+QString AthleteSheet::displayName() const { return displayNameOf(fields_); }
+
+QString AthleteSheet::athleteKey() const { return athleteKeyOf(fields_, id_); }
+
+Timestamp AthleteSheet::sheetDate() const { return sheetDateOf(fields_, createdAt_); }
+
+QString AthleteSheet::authorName() const { return authorNameOf(authorFirstName_, authorLastName_); }
+
+namespace {
+
+QString field(const FieldMap& fields, const QString& key) {
+    const QString* value = fields.find(key);
+    return value ? *value : QString();
+}
+
+} // namespace
+
+QString displayNameOf(const FieldMap& fields) {
     const QString name =
-        (f(sheetkeys::cognome).trimmed() + QLatin1Char(' ') + f(sheetkeys::nome).trimmed()).trimmed();
+        (field(fields, sheetkeys::cognome).trimmed() + QLatin1Char(' ') + field(fields, sheetkeys::nome).trimmed())
+            .trimmed();
     return name.isEmpty() ? u"Nuovo atleta"_s : name;
 }
 
-QString AthleteSheet::athleteKey() const {
+QString athleteKeyOf(const FieldMap& fields, const QString& sheetId) {
     // QString::toLower applies the full Unicode mapping and ignores the locale.
-    const QString surname = f(sheetkeys::cognome).trimmed().toLower();
-    const QString name = f(sheetkeys::nome).trimmed().toLower();
+    const QString surname = field(fields, sheetkeys::cognome).trimmed().toLower();
+    const QString name = field(fields, sheetkeys::nome).trimmed().toLower();
     if (!surname.isEmpty() || !name.isEmpty())
         return surname + QLatin1Char('|') + name;
-    const QString card = f(sheetkeys::idAtleta).trimmed().toLower();
+    const QString card = field(fields, sheetkeys::idAtleta).trimmed().toLower();
     if (!card.isEmpty())
         return u"id:"_s + card;
-    return u"sheet:"_s + id_;
+    return u"sheet:"_s + sheetId;
 }
 
-Timestamp AthleteSheet::sheetDate() const {
-    return Timestamp::parseIso(f(sheetkeys::dataScheda)).value_or(createdAt_);
+Timestamp sheetDateOf(const FieldMap& fields, Timestamp createdAt) {
+    return Timestamp::parseIso(field(fields, sheetkeys::dataScheda)).value_or(createdAt);
 }
 
-QString AthleteSheet::authorName() const { return (authorLastName_ + QLatin1Char(' ') + authorFirstName_).trimmed(); }
+QString authorNameOf(const QString& firstName, const QString& lastName) {
+    return (lastName + QLatin1Char(' ') + firstName).trimmed();
+}
 
 QByteArray AthleteSheet::toJson() const {
     rapidjson::StringBuffer buffer;

@@ -103,4 +103,10 @@ using SheetList = std::vector<std::shared_ptr<AthleteSheet>>;
 // A new sheet's identifier: microseconds since the Unix epoch, in decimal.
 QString sheetIdFor(Timestamp now);
 
+// The getters' rules on a sheet's fields, shared by the sheet and its summary.
+QString displayNameOf(const FieldMap& fields);
+QString athleteKeyOf(const FieldMap& fields, const QString& sheetId);
+Timestamp sheetDateOf(const FieldMap& fields, Timestamp createdAt);
+QString authorNameOf(const QString& firstName, const QString& lastName);
+
 } // namespace deduvere

@@ -1,45 +1,52 @@
 #include "core/storage/athlete_repository.h"
 
 #include "core/storage/app_database.h"
+#include "core/storage/sheet_writer.h"
 
 using namespace Qt::StringLiterals;
 
 namespace deduvere {
 
-namespace {
-
-void replaceChildren(SqlSession& session, const AthleteSheet& sheet) {
-    const QVariantList id{sheet.id()};
-    session.deleteRows(u"athlete_fields"_s, u"athlete_id = ?"_s, id);
-    session.deleteRows(u"athlete_checks"_s, u"athlete_id = ?"_s, id);
-    session.deleteRows(u"assessments"_s, u"athlete_id = ?"_s, id);
-    // Fixed statement texts: one prepared statement per table, reused for every row.
-    const QString insertField = u"INSERT INTO athlete_fields (athlete_id, field_key, value) VALUES (?, ?, ?)"_s;
-    const QString insertCheck = u"INSERT INTO athlete_checks (athlete_id, check_key, value) VALUES (?, ?, ?)"_s;
-    const QString insertEntry =
-        u"INSERT INTO assessments (athlete_id, assessment_id, score, priority, notes) VALUES (?, ?, ?, ?, ?)"_s;
-    for (const auto& [key, value] : sheet.fields())
-        session.execute(insertField, {sheet.id(), key, value});
-    for (const auto& [key, value] : sheet.checks())
-        session.execute(insertCheck, {sheet.id(), key, value ? 1 : 0});
-    for (const auto& [key, entry] : sheet.assessments())
-        session.execute(insertEntry, {sheet.id(), key, entry.score, entry.priority, entry.notes});
+QCoro::Task<LoadedSummaries> AthleteRepository::findSummaries() {
+    const auto database = co_await AppDatabase::instance().connection();
+    co_return co_await database->run(loadSummaries);
 }
-
-void writeSheet(SqlSession& session, const AthleteSheet& sheet) {
-    const QVariant photo = sheet.photoBytes() ? QVariant(*sheet.photoBytes()) : QVariant();
-    session.execute(u"INSERT OR REPLACE INTO athlete_sheets (id, created_at, updated_at, photo, author_first_name, "
-                    u"author_last_name, is_imported) VALUES (?, ?, ?, ?, ?, ?, ?)"_s,
-                    {sheet.id(), sheet.createdAt().toIsoText(), sheet.updatedAt().toIsoText(), photo,
-                     sheet.authorFirstName(), sheet.authorLastName(), sheet.isImported() ? 1 : 0});
-    replaceChildren(session, sheet);
-}
-
-} // namespace
 
 QCoro::Task<LoadedSheets> AthleteRepository::findAll() {
     const auto database = co_await AppDatabase::instance().connection();
     co_return co_await database->run(loadAllSheets);
+}
+
+// The jobs are named before they are awaited: g++ 12 destroys a lambda made inside a co_await
+// expression twice.
+QCoro::Task<std::shared_ptr<AthleteSheet>> AthleteRepository::find(QString id) {
+    const auto database = co_await AppDatabase::instance().connection();
+    auto read = [id = std::move(id)](SqlSession& session) { return loadSheet(session, id, SheetParts::Whole); };
+    co_return co_await database->run(std::move(read));
+}
+
+QCoro::Task<SheetList> AthleteRepository::findEach(QStringList ids, SheetParts parts) {
+    const auto database = co_await AppDatabase::instance().connection();
+    auto read = [ids = std::move(ids), parts](SqlSession& session) {
+        SheetList sheets;
+        for (const QString& id : ids)
+            if (auto sheet = loadSheet(session, id, parts))
+                sheets.push_back(std::move(sheet));
+        return sheets;
+    };
+    co_return co_await database->run(std::move(read));
+}
+
+QCoro::Task<QHash<QString, Authorship>> AthleteRepository::findAuthorship(QStringList ids) {
+    const auto database = co_await AppDatabase::instance().connection();
+    auto read = [ids = std::move(ids)](SqlSession& session) { return loadAuthorship(session, ids); };
+    co_return co_await database->run(std::move(read));
+}
+
+QCoro::Task<std::optional<QByteArray>> AthleteRepository::findPhoto(QString id) {
+    const auto database = co_await AppDatabase::instance().connection();
+    auto read = [id = std::move(id)](SqlSession& session) { return loadPhoto(session, id); };
+    co_return co_await database->run(std::move(read));
 }
 
 QCoro::Task<void> AthleteRepository::save(const AthleteSheet& sheet) {

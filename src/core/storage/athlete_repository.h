@@ -10,9 +10,24 @@ namespace deduvere {
 // Moves whole sheets between memory and the database.
 class AthleteRepository {
 public:
-    // Every readable stored sheet, most recently updated first, and the number of unreadable
-    // ones left in the file, read as one consistent state.
+    // The summary of every readable stored sheet, most recently updated first, and the number
+    // of unreadable ones left in the file, read as one consistent state.
+    QCoro::Task<LoadedSummaries> findSummaries();
+
+    // Every readable stored sheet whole, as findSummaries orders them: for checking a file.
     QCoro::Task<LoadedSheets> findAll();
+
+    // One stored sheet whole, photo included; none when it is not stored.
+    QCoro::Task<std::shared_ptr<AthleteSheet>> find(QString id);
+
+    // These sheets read as parts says, in the order given; sheets no longer stored are left out.
+    QCoro::Task<SheetList> findEach(QStringList ids, SheetParts parts);
+
+    // Authors and the imported mark of these sheets, by id.
+    QCoro::Task<QHash<QString, Authorship>> findAuthorship(QStringList ids);
+
+    // The stored photo of one sheet.
+    QCoro::Task<std::optional<QByteArray>> findPhoto(QString id);
 
     // Stores the sheet as it is now, with exactly its fields, checks and entries, in one
     // transaction. Later edits to the sheet do not reach this save.

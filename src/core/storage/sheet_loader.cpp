@@ -1,9 +1,8 @@
 #include "core/storage/sheet_loader.h"
 
-#include <algorithm>
-#include <string>
-#include <string_view>
-#include <unordered_map>
+#include "core/errors.h"
+
+#include <cstdint>
 
 using namespace Qt::StringLiterals;
 
@@ -11,100 +10,144 @@ namespace deduvere {
 
 namespace {
 
-struct TransparentHash {
-    using is_transparent = void;
-    size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
-};
-
-// One string per distinct key (keys repeat on every sheet), with the stored bytes by which the
-// primary key index orders it.
-class Keys {
-public:
-    struct Key {
-        QString text;
-        const std::string* bytes;
-        bool isBlob;
-    };
-
-    Key intern(const SqlCursor& row, int column) {
-        const QByteArrayView raw = row.utf8(column);
-        const std::string_view bytes(raw.data(), static_cast<size_t>(raw.size()));
-        auto found = keys_.find(bytes);
-        if (found == keys_.end())
-            found = keys_.emplace(std::string(bytes), QString::fromUtf8(raw)).first;
-        return {found->second, &found->first, row.isBlob(column)};
-    }
-
-private:
-    std::unordered_map<std::string, QString, TransparentHash, std::equal_to<>> keys_;
-};
-
-template <typename Value>
-struct ChildRow {
-    Keys::Key key;
-    Value value;
-};
-
-// Index order under the BINARY collation: text before blobs, then bytewise.
-template <typename Value>
-void sortByKey(std::vector<ChildRow<Value>>& rows) {
-    std::sort(rows.begin(), rows.end(), [](const ChildRow<Value>& a, const ChildRow<Value>& b) {
-        if (a.key.isBlob != b.key.isBlob)
-            return b.key.isBlob;
-        return *a.key.bytes < *b.key.bytes;
-    });
+Timestamp readableTime(const SqlCursor& row, int column) {
+    const std::optional<Timestamp> time = Timestamp::parseIso(row.text(column));
+    if (!time)
+        throw StorageError(u"%1 \"%2\""_s.arg(row.columnName(column), row.text(column)));
+    return *time;
 }
 
-template <typename Value>
-OrderedMap<Value> toMap(std::vector<ChildRow<Value>>& rows) {
-    sortByKey(rows);
-    OrderedMap<Value> map;
-    for (ChildRow<Value>& row : rows)
-        map.insertOrAssign(row.key.text, std::move(row.value));
-    return map;
+QString summaryKeyList() {
+    QStringList quoted;
+    for (const QString& key : SheetSummary::fieldKeys())
+        quoted << u"'"_s + key + u"'"_s;
+    return quoted.join(u", "_s);
 }
-
-struct PendingSheet {
-    QString id;
-    QString createdAt;
-    QString updatedAt;
-    std::optional<QByteArray> photo;
-    QString authorFirstName;
-    QString authorLastName;
-    bool isImported = false;
-    std::vector<ChildRow<QString>> fields;
-    std::vector<ChildRow<bool>> checks;
-    std::vector<ChildRow<AssessmentEntry>> entries;
-};
-
-// Finds the sheet a child row belongs to; a table's rows mostly come grouped by sheet.
-class SheetIndex {
-public:
-    explicit SheetIndex(std::vector<PendingSheet>& sheets)
-        : sheets_(sheets) {
-        for (size_t i = 0; i < sheets.size(); ++i)
-            byId_.emplace(sheets[i].id.toStdString(), i);
-    }
-
-    PendingSheet* find(const SqlCursor& row, int column) {
-        const QByteArrayView raw = row.utf8(column);
-        const std::string_view id(raw.data(), static_cast<size_t>(raw.size()));
-        if (last_ && lastId_ == id)
-            return last_;
-        const auto found = byId_.find(id);
-        last_ = found == byId_.end() ? nullptr : &sheets_[found->second];
-        lastId_.assign(id);
-        return last_;
-    }
-
-private:
-    std::vector<PendingSheet>& sheets_;
-    std::unordered_map<std::string, size_t, TransparentHash, std::equal_to<>> byId_;
-    PendingSheet* last_ = nullptr;
-    std::string lastId_;
-};
 
 } // namespace
+
+LoadedSummaries loadSummaries(SqlSession& session) {
+    std::unordered_set<QString> badScores;
+    session.forEachRow(u"SELECT DISTINCT athlete_id FROM assessments WHERE typeof(score) <> 'integer'"_s, {},
+                       [&](const SqlCursor& row) { badScores.insert(row.text(0)); });
+    LoadedSummaries loaded;
+    // typeof() reads the photo's type from the record header, never its bytes. The plan walks the
+    // sheets and looks up each one's fields, so a sheet's rows come together.
+    const QString sql = u"SELECT s.id, s.created_at, s.updated_at, typeof(s.photo) <> 'null', f.field_key, f.value "
+                        u"FROM athlete_sheets AS s LEFT JOIN athlete_fields AS f "
+                        u"ON f.athlete_id = s.id AND f.field_key IN (%1) ORDER BY s.updated_at DESC"_s.arg(summaryKeyList());
+    struct Pending {
+        QString id;
+        Timestamp createdAt;
+        Timestamp updatedAt;
+        FieldMap fields;
+        bool hasPhoto = false;
+    };
+    std::vector<Pending> pending;
+    QHash<QString, size_t> indexOf;
+    constexpr size_t unread = SIZE_MAX;
+    QByteArray lastId;
+    Pending* last = nullptr;
+    session.forEachRow(sql, {}, [&](const SqlCursor& row) {
+        if (!lastId.isNull() && row.utf8(0) == lastId) {
+            if (last && !row.isNull(4))
+                last->fields.insertOrAssign(row.text(4), row.text(5));
+            return;
+        }
+        lastId = row.utf8(0).toByteArray();
+        const QString id = row.text(0);
+        const auto found = indexOf.constFind(id);
+        if (found != indexOf.cend()) { // the plan did not keep a sheet's rows together
+            last = *found == unread ? nullptr : &pending[*found];
+            if (!last)
+                return;
+        } else {
+            const std::optional<Timestamp> created = Timestamp::parseIso(row.text(1));
+            const std::optional<Timestamp> updated = Timestamp::parseIso(row.text(2));
+            if (!created || !updated || badScores.contains(id)) {
+                ++loaded.unreadable; // left in the file as it is
+                last = nullptr;
+                indexOf.insert(id, unread);
+                return;
+            }
+            indexOf.insert(id, pending.size());
+            last = &pending.emplace_back(Pending{id, *created, *updated, {}, row.integer(3) == 1});
+        }
+        if (!row.isNull(4))
+            last->fields.insertOrAssign(row.text(4), row.text(5));
+    });
+    loaded.summaries.reserve(pending.size());
+    for (Pending& sheet : pending)
+        loaded.summaries.push_back(std::make_shared<SheetSummary>(sheet.id, sheet.createdAt, sheet.updatedAt,
+                                                                  std::move(sheet.fields), sheet.hasPhoto));
+    return loaded;
+}
+
+std::shared_ptr<AthleteSheet> loadSheet(SqlSession& session, const QString& id, SheetParts parts) {
+    const bool withPhoto = parts == SheetParts::Whole;
+    const bool withAuthorship = parts != SheetParts::DateAndScores;
+    const QString sql = u"SELECT created_at, updated_at, %1, %2 FROM athlete_sheets WHERE id = ?"_s.arg(
+        withPhoto ? u"photo"_s : u"NULL"_s,
+        withAuthorship ? u"author_first_name, author_last_name, is_imported"_s : u"'', '', 0"_s);
+    std::optional<SheetValues> values;
+    session.forEachRow(sql, {id}, [&](const SqlCursor& row) {
+        values = SheetValues{.id = id, .createdAt = readableTime(row, 0), .updatedAt = readableTime(row, 1), .fields = {}};
+        if (!row.isNull(2))
+            values->photoBytes = row.bytes(2);
+        values->authorFirstName = row.text(3); // NULL reads as ""
+        values->authorLastName = row.text(4);
+        values->isImported = row.isInteger(5) && row.integer(5) == 1;
+    });
+    if (!values)
+        return nullptr;
+    const QVariantList args{id};
+    if (parts == SheetParts::DateAndScores) {
+        session.forEachRow(u"SELECT field_key, value FROM athlete_fields WHERE athlete_id = ? "
+                           u"AND field_key IN ('cognome', 'dataScheda', 'nome') ORDER BY field_key"_s,
+                           args, [&](const SqlCursor& row) { values->fields.insertOrAssign(row.text(0), row.text(1)); });
+    } else {
+        session.forEachRow(u"SELECT field_key, value FROM athlete_fields WHERE athlete_id = ? ORDER BY field_key"_s,
+                           args, [&](const SqlCursor& row) { values->fields.insertOrAssign(row.text(0), row.text(1)); });
+        session.forEachRow(u"SELECT check_key, value FROM athlete_checks WHERE athlete_id = ? ORDER BY check_key"_s,
+                           args, [&](const SqlCursor& row) {
+                               values->checks.insertOrAssign(row.text(0), row.isInteger(1) && row.integer(1) == 1);
+                           });
+    }
+    session.forEachRow(u"SELECT assessment_id, score, priority, notes FROM assessments WHERE athlete_id = ? "
+                       u"ORDER BY assessment_id"_s,
+                       args, [&](const SqlCursor& row) {
+                           if (!row.isInteger(1))
+                               throw StorageError(u"score %1"_s.arg(row.text(1)));
+                           values->assessments.insertOrAssign(
+                               row.text(0), {static_cast<int>(row.integer(1)), row.text(2), row.text(3)});
+                       });
+    return std::make_shared<AthleteSheet>(std::move(*values));
+}
+
+LoadedSheets loadAllSheets(SqlSession& session) {
+    const LoadedSummaries summaries = loadSummaries(session);
+    LoadedSheets loaded{.unreadable = summaries.unreadable};
+    for (const auto& summary : summaries.summaries)
+        loaded.sheets.push_back(loadSheet(session, summary->id(), SheetParts::Whole));
+    return loaded;
+}
+
+QHash<QString, Authorship> loadAuthorship(SqlSession& session, const QStringList& ids) {
+    QHash<QString, Authorship> found;
+    for (const QString& id : ids)
+        session.forEachRow(u"SELECT author_first_name, author_last_name, is_imported FROM athlete_sheets WHERE id = ?"_s,
+                           {id}, [&](const SqlCursor& row) {
+                               found.insert(id, {row.text(0), row.text(1), row.isInteger(2) && row.integer(2) == 1});
+                           });
+    return found;
+}
+
+std::optional<QByteArray> loadPhoto(SqlSession& session, const QString& id) {
+    std::optional<QByteArray> photo;
+    session.forEachRow(u"SELECT photo FROM athlete_sheets WHERE id = ? AND photo IS NOT NULL"_s, {id},
+                       [&](const SqlCursor& row) { photo = row.bytes(0); });
+    return photo;
+}
 
 std::unordered_set<QString> unreadableSheetIds(SqlSession& session) {
     std::unordered_set<QString> ids;
@@ -117,66 +160,6 @@ std::unordered_set<QString> unreadableSheetIds(SqlSession& session) {
                        {},
                        [&](const SqlCursor& row) { ids.insert(row.text(0)); });
     return ids;
-}
-
-LoadedSheets loadAllSheets(SqlSession& session) {
-    const std::unordered_set<QString> unreadable = unreadableSheetIds(session);
-    std::vector<PendingSheet> pending;
-    session.forEachRow(u"SELECT id, created_at, updated_at, photo, author_first_name, author_last_name, "
-                       u"is_imported FROM athlete_sheets ORDER BY updated_at DESC"_s,
-                       {}, [&](const SqlCursor& row) {
-                           if (unreadable.contains(row.text(0)))
-                               return; // left in the file as it is
-                           PendingSheet& sheet = pending.emplace_back();
-                           sheet.id = row.text(0);
-                           sheet.createdAt = row.text(1);
-                           sheet.updatedAt = row.text(2);
-                           if (!row.isNull(3))
-                               sheet.photo = row.bytes(3);
-                           sheet.authorFirstName = row.text(4); // NULL reads as ""
-                           sheet.authorLastName = row.text(5);
-                           sheet.isImported = row.isInteger(6) && row.integer(6) == 1;
-                       });
-
-    // One pass over each child table instead of three queries per sheet.
-    SheetIndex index(pending);
-    Keys keys;
-    session.forEachRow(u"SELECT athlete_id, field_key, value FROM athlete_fields"_s, {}, [&](const SqlCursor& row) {
-        if (PendingSheet* sheet = index.find(row, 0))
-            sheet->fields.push_back({keys.intern(row, 1), row.text(2)});
-    });
-    session.forEachRow(u"SELECT athlete_id, check_key, value FROM athlete_checks"_s, {}, [&](const SqlCursor& row) {
-        if (PendingSheet* sheet = index.find(row, 0))
-            sheet->checks.push_back({keys.intern(row, 1), row.isInteger(2) && row.integer(2) == 1});
-    });
-    session.forEachRow(u"SELECT athlete_id, assessment_id, score, priority, notes FROM assessments"_s, {},
-                       [&](const SqlCursor& row) {
-                           PendingSheet* sheet = index.find(row, 0);
-                           if (!sheet)
-                               return;
-                           sheet->entries.push_back({keys.intern(row, 1),
-                                                     {static_cast<int>(row.integer(2)), keys.intern(row, 3).text,
-                                                      row.text(4)}});
-                       });
-
-    LoadedSheets loaded{.unreadable = static_cast<int>(unreadable.size())};
-    SheetList& sheets = loaded.sheets;
-    sheets.reserve(pending.size());
-    for (PendingSheet& sheet : pending) {
-        sheets.push_back(std::make_shared<AthleteSheet>(SheetValues{
-            .id = sheet.id,
-            .createdAt = *Timestamp::parseIso(sheet.createdAt),
-            .updatedAt = *Timestamp::parseIso(sheet.updatedAt),
-            .fields = toMap(sheet.fields),
-            .checks = toMap(sheet.checks),
-            .assessments = toMap(sheet.entries),
-            .photoBytes = std::move(sheet.photo),
-            .authorFirstName = std::move(sheet.authorFirstName),
-            .authorLastName = std::move(sheet.authorLastName),
-            .isImported = sheet.isImported,
-        }));
-    }
-    return loaded;
 }
 
 std::optional<QString> unreadableValue(SqlSession& session, const QString& sheetId) {

@@ -42,8 +42,7 @@ QDialog* makeDialog(QWidget* parent, const QString& title, const QString& text, 
 QCoro::Task<bool> askConfirmation(QWidget* parent, QString title, QString text, QString cancelLabel,
                                   QString confirmLabel) {
     QDialog* dialog = makeDialog(parent, title, text, cancelLabel, confirmLabel);
-    QCoro::Task<bool> answering = acceptedOverScrim(dialog);
-    co_return co_await answering;
+    co_return co_await acceptedOverScrim(dialog);
 }
 
 } // namespace deduvere

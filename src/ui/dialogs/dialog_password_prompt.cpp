@@ -16,8 +16,7 @@ QCoro::Task<std::optional<SecretBytes>>
 DialogPasswordPrompt::askImportPassword(std::optional<QString> problem) {
     if (!parent_)
         co_return std::nullopt;
-    QCoro::Task<std::optional<SecretBytes>> asking = BackupPasswordDialog::ask(parent_, std::move(problem));
-    co_return co_await asking;
+    co_return co_await BackupPasswordDialog::ask(parent_, std::move(problem));
 }
 
 } // namespace deduvere

@@ -14,8 +14,7 @@ namespace {
 QCoro::Task<void> storeCompare(bool on) {
     try {
         CompareStore store;
-        QCoro::Task<void> saving = store.save(on);
-        co_await saving;
+        co_await store.save(on);
     } catch (const std::exception&) {
         // The editor reports no storage error; the switch keeps working for this run.
     }
@@ -28,8 +27,7 @@ QCoro::Task<void> AthleteFormPage::loadComparePreference() {
     bool on = false;
     try {
         CompareStore store;
-        QCoro::Task<bool> loading = store.load();
-        on = co_await loading;
+        on = co_await store.load();
     } catch (const std::exception&) {
         co_return; // stays off
     }
@@ -49,11 +47,20 @@ void AthleteFormPage::setCompare(bool on) {
 
 // The previous sheet is looked up again on every refresh: the date or the name may just have
 // changed.
-void AthleteFormPage::showComparison() {
-    auto* table = qobject_cast<AssessmentTable*>(sections_[static_cast<size_t>(selected_)]);
+QCoro::Task<void> AthleteFormPage::showComparison() {
+    QPointer<AssessmentTable> table = qobject_cast<AssessmentTable*>(sections_[static_cast<size_t>(selected_)]);
     if (!table)
-        return;
-    table->setComparison(previousOf_ ? previousOf_(*sheet_) : nullptr, compare_);
+        co_return;
+    std::shared_ptr<AthleteSheet> previous;
+    if (previousOf_) {
+        try {
+            previous = co_await previousOf_(*sheet_);
+        } catch (const std::exception&) {
+            // The editor reports no storage error; there is nothing to compare with.
+        }
+    }
+    if (table)
+        table->setComparison(std::move(previous), compare_);
 }
 
 } // namespace deduvere

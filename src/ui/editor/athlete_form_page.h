@@ -18,8 +18,8 @@ namespace deduvere {
 
 class NavigationBar;
 
-// The athlete's sheet that a sheet is compared with, or none.
-using PreviousSheetLookup = std::function<std::shared_ptr<AthleteSheet>(const AthleteSheet&)>;
+// The athlete's sheet that a sheet is compared with (its date and scores), or none.
+using PreviousSheetLookup = std::function<QCoro::Task<std::shared_ptr<AthleteSheet>>(const AthleteSheet&)>;
 
 // The page on which one sheet is edited, in place, in five sections. Every edit restarts a
 // 450 ms timer that saves; closing the page saves at once.
@@ -31,6 +31,7 @@ public:
                     PreviousSheetLookup previousOf = {}, QWidget* parent = nullptr);
     ~AthleteFormPage() override;
 
+    const std::shared_ptr<AthleteSheet>& sheet() const { return sheet_; }
     void selectSection(int index);
     QWidget* section(int index) const { return sections_[static_cast<size_t>(index)]; }
     const QTimer& saveTimer() const { return saveTimer_; }
@@ -57,7 +58,7 @@ private:
     // athlete_compare_actions.cpp
     QCoro::Task<void> loadComparePreference();
     void setCompare(bool on);
-    void showComparison();
+    QCoro::Task<void> showComparison();
 
     std::shared_ptr<AthleteSheet> sheet_;
     std::function<void()> onSave_;

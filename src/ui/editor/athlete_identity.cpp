@@ -1,5 +1,7 @@
 #include "ui/editor/athlete_identity.h"
 
+#include "core/platform/async/off_thread.h"
+#include "core/platform/scaled_picture.h"
 #include "ui/editor/athlete_identity_equipment.h"
 #include "ui/editor/athlete_identity_sport.h"
 #include "ui/kit/accessibility.h"
@@ -8,6 +10,7 @@
 #include "ui/theme/color_scheme.h"
 
 #include <QEvent>
+#include <QPointer>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -66,13 +69,23 @@ void PhotoBox::refresh() {
         photo_ = QPixmap();
     } else if (bytes->constData() != shownBytes_.constData() || bytes->size() != shownBytes_.size()) {
         shownBytes_ = *bytes;
-        // Bytes that are not an image show the empty box. Scaled here once, not on every paint.
-        QPixmap decoded;
-        photo_ = decoded.loadFromData(shownBytes_)
-                     ? decoded.scaled(size(), Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation)
-                     : QPixmap();
+        photo_ = QPixmap();
+        showDecoded(shownBytes_);
     }
     removeButton_->setVisible(bytes.has_value());
+    update();
+}
+
+// Decoded at the box's size off the UI thread, once per photo; bytes that are not an image show
+// the empty box. A photo replaced or removed meanwhile is not shown.
+QCoro::Task<void> PhotoBox::showDecoded(QByteArray bytes) {
+    QPointer<PhotoBox> self = this;
+    const QSize cover = size();
+    auto decode = [bytes, cover] { return decodeScaledPicture(bytes, cover); };
+    const QImage decoded = co_await runOffThread(std::move(decode));
+    if (!self || shownBytes_.constData() != bytes.constData())
+        co_return;
+    photo_ = decoded.isNull() ? QPixmap() : QPixmap::fromImage(decoded);
     update();
 }
 

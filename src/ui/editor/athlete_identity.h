@@ -2,6 +2,8 @@
 
 #include "ui/editor/form_fields.h"
 
+#include <QCoro/QCoroTask>
+
 #include <functional>
 
 namespace deduvere {
@@ -25,6 +27,7 @@ protected:
 
 private:
     void refreshRemoveButtonBackground();
+    QCoro::Task<void> showDecoded(QByteArray bytes);
 
     AthleteSheet& sheet_;
     std::function<void()> pickPhoto_;

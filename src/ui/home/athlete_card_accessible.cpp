@@ -98,7 +98,7 @@ public:
     QString text(QAccessible::Text kind) const override {
         if (!isValid())
             return {};
-        const SheetList& group = view_->groups()[static_cast<size_t>(index_)];
+        const SummaryList& group = view_->groups()[static_cast<size_t>(index_)];
         if (kind == QAccessible::Name)
             return group.front()->displayName();
         if (kind == QAccessible::Description)

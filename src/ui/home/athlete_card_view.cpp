@@ -2,6 +2,7 @@
 
 #include "core/sheet/sheet_vocabulary.h"
 #include "ui/home/athlete_card_accessible.h"
+#include "ui/home/photo_thumbnails.h"
 #include "ui/kit/accessibility.h"
 #include "ui/kit/aspect_grid.h"
 #include "ui/kit/elided_label.h"
@@ -14,7 +15,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollBar>
-#include <QSet>
 #include <QToolTip>
 
 #include <algorithm>
@@ -34,11 +34,14 @@ constexpr double aspectRatio = 1.35;
 constexpr int padding = 16;
 constexpr int avatarSize = 44;
 constexpr int deleteSize = 36;
+// Pictures of a few hundred cards: a screenful many times over.
+constexpr qint64 photoCacheBytes = 8 * 1024 * 1024;
 
 } // namespace
 
 AthleteCardView::AthleteCardView(QWidget* parent)
-    : QAbstractScrollArea(parent) {
+    : QAbstractScrollArea(parent)
+    , photos_(new PhotoThumbnails(QSize(2 * avatarSize, 2 * avatarSize), photoCacheBytes, this)) {
     setObjectName(u"athlete-grid"_s);
     installAthleteGridAccessibility();
     setAccessibleName(u"Atleti"_s);
@@ -50,18 +53,19 @@ AthleteCardView::AthleteCardView(QWidget* parent)
     viewport()->setAutoFillBackground(false);
     verticalScrollBar()->setSingleStep(40);
     connect(verticalScrollBar(), &QScrollBar::valueChanged, viewport(), qOverload<>(&QWidget::update));
+    connect(photos_, &PhotoThumbnails::pictureReady, viewport(), qOverload<>(&QWidget::update));
 }
 
 QString AthleteCardView::countText(size_t sheetCount) {
     return u"%1 %2"_s.arg(sheetCount).arg(sheetCount == 1 ? u"scheda"_s : u"schede"_s);
 }
 
-QString AthleteCardView::descriptionText(const SheetList& group) {
+QString AthleteCardView::descriptionText(const SummaryList& group) {
     const QString club = group.front()->f(sheetkeys::societa);
     return club.isEmpty() ? countText(group.size()) : u"%1 · %2"_s.arg(countText(group.size()), club);
 }
 
-void AthleteCardView::setGroups(std::vector<SheetList> groups) {
+void AthleteCardView::setGroups(std::vector<SummaryList> groups) {
     groups_ = std::move(groups);
     hovered_ = -1;
     if (current_ >= static_cast<int>(groups_.size()))
@@ -69,14 +73,6 @@ void AthleteCardView::setGroups(std::vector<SheetList> groups) {
     updateScrollRange();
     viewport()->update();
     notifyAccessibility(QAccessible::ObjectReorder);
-}
-
-void AthleteCardView::keepPhotosOf(const SheetList& sheets) {
-    QSet<QString> withPhoto;
-    for (const auto& sheet : sheets)
-        if (sheet->photoBytes())
-            withPhoto.insert(sheet->id());
-    photos_.removeIf([&](const auto& entry) { return !withPhoto.contains(entry.key()); });
 }
 
 void AthleteCardView::setCurrentIndex(int index) {
@@ -94,14 +90,14 @@ void AthleteCardView::openCard(int index) {
     if (index < 0 || index >= static_cast<int>(groups_.size()))
         return;
     // A copy: the handler may replace the groups.
-    const SheetList group = groups_[static_cast<size_t>(index)];
+    const SummaryList group = groups_[static_cast<size_t>(index)];
     emit openRequested(group);
 }
 
 void AthleteCardView::deleteCard(int index) {
     if (index < 0 || index >= static_cast<int>(groups_.size()))
         return;
-    const SheetList group = groups_[static_cast<size_t>(index)];
+    const SummaryList group = groups_[static_cast<size_t>(index)];
     emit deleteRequested(group);
 }
 
@@ -255,25 +251,10 @@ void AthleteCardView::paintEvent(QPaintEvent* event) {
     }
 }
 
-QPixmap AthleteCardView::avatarFor(const AthleteSheet& sheet, int size) {
-    if (!sheet.photoBytes())
-        return {};
-    CachedPhoto& cached = photos_[sheet.id()];
-    if (cached.bytes.constData() != sheet.photoBytes()->constData() || cached.bytes.size() != sheet.photoBytes()->size()) {
-        cached.bytes = *sheet.photoBytes();
-        QPixmap photo;
-        // A photo that is not an image leaves the pixmap null, and the person icon stands in.
-        if (photo.loadFromData(cached.bytes))
-            photo = photo.scaled(size * 2, size * 2, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
-        cached.pixmap = photo;
-    }
-    return cached.pixmap;
-}
-
 void AthleteCardView::paintCard(QPainter& painter, int index, const QRect& rect) {
     const ColorScheme& scheme = currentColorScheme();
-    const SheetList& group = groups_[static_cast<size_t>(index)];
-    const AthleteSheet& first = *group.front();
+    const SummaryList& group = groups_[static_cast<size_t>(index)];
+    const SheetSummary& first = *group.front();
 
     const bool focused = index == current_ && hasFocus();
     painter.setPen(focused ? QPen(scheme.primary, 3) : QPen(scheme.outlineVariant, 1));
@@ -286,7 +267,7 @@ void AthleteCardView::paintCard(QPainter& painter, int index, const QRect& rect)
     painter.setPen(Qt::NoPen);
     painter.setBrush(scheme.primaryContainer);
     painter.drawEllipse(avatar);
-    const QPixmap photo = avatarFor(first, avatarSize);
+    const QPixmap photo = photos_->picture(first);
     if (!photo.isNull()) {
         QPainterPath circle;
         circle.addEllipse(QRectF(avatar));

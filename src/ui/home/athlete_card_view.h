@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/sheet/athlete_sheet.h"
+#include "core/sheet/sheet_summary.h"
 
 #include <QAbstractScrollArea>
 #include <QAccessible>
@@ -12,6 +12,7 @@
 namespace deduvere {
 
 class AspectCells;
+class PhotoThumbnails;
 
 // The scrolling grid of athlete cards. Cards are painted, not built from widgets, so that a
 // thousand athletes filter and scroll within a frame: only the visible ones are drawn. The
@@ -24,11 +25,9 @@ class AthleteCardView : public QAbstractScrollArea {
 public:
     explicit AthleteCardView(QWidget* parent = nullptr);
 
-    void setGroups(std::vector<SheetList> groups);
-    const std::vector<SheetList>& groups() const { return groups_; }
-    // Lets go of the decoded photos of sheets not in sheets or without a photo now.
-    void keepPhotosOf(const SheetList& sheets);
-    qsizetype cachedPhotoCount() const { return photos_.size(); }
+    void setGroups(std::vector<SummaryList> groups);
+    const std::vector<SummaryList>& groups() const { return groups_; }
+    PhotoThumbnails& photos() const { return *photos_; }
 
     int columns() const;
     // In viewport coordinates.
@@ -37,7 +36,7 @@ public:
 
     static QString countText(size_t sheetCount);
     // The count and, when set, the club: "2 schede · Arcieri del Lago".
-    static QString descriptionText(const SheetList& group);
+    static QString descriptionText(const SummaryList& group);
 
     // The card with the keyboard focus ring, -1 when none.
     int currentIndex() const { return current_; }
@@ -49,8 +48,8 @@ public:
     void deleteCard(int index);
 
 signals:
-    void openRequested(const SheetList& group);
-    void deleteRequested(const SheetList& group);
+    void openRequested(const SummaryList& group);
+    void deleteRequested(const SummaryList& group);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -69,9 +68,8 @@ private:
     int indexAt(const QPoint& point) const;
     void updateScrollRange();
     void paintCard(QPainter& painter, int index, const QRect& rect);
-    QPixmap avatarFor(const AthleteSheet& sheet, int size);
 
-    std::vector<SheetList> groups_;
+    std::vector<SummaryList> groups_;
     void scrollToCard(int index);
     void notifyAccessibility(QAccessible::Event type, int child = -1);
     void setDeleteFocused(bool focused);
@@ -80,11 +78,7 @@ private:
     int current_ = -1;
     bool deleteHovered_ = false;
     bool deleteFocused_ = false;
-    struct CachedPhoto {
-        QByteArray bytes;
-        QPixmap pixmap;
-    };
-    QHash<QString, CachedPhoto> photos_;
+    PhotoThumbnails* photos_;
 };
 
 } // namespace deduvere

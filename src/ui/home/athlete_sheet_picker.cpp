@@ -35,7 +35,7 @@ QLabel* styledLabel(const QString& text, QWidget* parent, double scale, QFont::W
     return label;
 }
 
-Card* sheetCard(const std::shared_ptr<AthleteSheet>& sheet, const SheetPickerActions& actions, QWidget* parent) {
+Card* sheetCard(const std::shared_ptr<SheetSummary>& sheet, const SheetPickerActions& actions, QWidget* parent) {
     const ColorScheme& scheme = currentColorScheme();
     auto* card = new Card(parent, true);
     card->setObjectName(u"sheet-card-"_s + sheet->id());
@@ -74,8 +74,8 @@ Card* sheetCard(const std::shared_ptr<AthleteSheet>& sheet, const SheetPickerAct
 
 } // namespace
 
-std::map<int, SheetList, std::greater<>> sheetsByYear(const SheetList& sheets) {
-    std::map<int, SheetList, std::greater<>> years;
+std::map<int, SummaryList, std::greater<>> sheetsByYear(const SummaryList& sheets) {
+    std::map<int, SummaryList, std::greater<>> years;
     for (const auto& sheet : sheets)
         years[sheet->sheetDate().localDate().year()].push_back(sheet);
     for (auto& [year, list] : years)
@@ -84,7 +84,7 @@ std::map<int, SheetList, std::greater<>> sheetsByYear(const SheetList& sheets) {
     return years;
 }
 
-AthleteSheetPicker::AthleteSheetPicker(SheetList sheets, SheetPickerActions actions, QWidget* parent)
+AthleteSheetPicker::AthleteSheetPicker(SummaryList sheets, SheetPickerActions actions, QWidget* parent)
     : QWidget(parent)
     , sheets_(std::move(sheets))
     , actions_(std::move(actions))

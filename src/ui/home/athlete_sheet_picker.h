@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/sheet/athlete_sheet.h"
+#include "core/sheet/sheet_summary.h"
 
 #include <QWidget>
 
@@ -13,27 +13,28 @@ class QLabel;
 namespace deduvere {
 
 struct SheetPickerActions {
-    std::function<void(const std::shared_ptr<AthleteSheet>&)> onOpenSheet;
+    std::function<void(const std::shared_ptr<SheetSummary>&)> onOpenSheet;
     std::function<void()> onNewSheet;
-    std::function<void(const std::shared_ptr<AthleteSheet>&)> onDeleteSheet;
-    std::function<void(const SheetList&)> onShowTrend;
+    std::function<void(const std::shared_ptr<SheetSummary>&)> onDeleteSheet;
+    std::function<void(const SummaryList&)> onShowTrend;
 };
 
 // Sheets of one year, latest first, the years newest first.
-std::map<int, SheetList, std::greater<>> sheetsByYear(const SheetList& sheets);
+std::map<int, SummaryList, std::greater<>> sheetsByYear(const SummaryList& sheets);
 
 // The full page listing one athlete's sheets by year.
 class AthleteSheetPicker : public QWidget {
     Q_OBJECT
 
 public:
-    AthleteSheetPicker(SheetList sheets, SheetPickerActions actions, QWidget* parent = nullptr);
+    AthleteSheetPicker(SummaryList sheets, SheetPickerActions actions, QWidget* parent = nullptr);
 
     // Shows the sheets' current values; the list itself never changes while the page is open.
+    // Their authorship is read before the page is made.
     void refresh();
 
 private:
-    SheetList sheets_;
+    SummaryList sheets_;
     SheetPickerActions actions_;
     QLabel* title_;
     QWidget* content_ = nullptr;

@@ -25,7 +25,7 @@ namespace deduvere {
 
 namespace {
 
-QString sortKey(const AthleteSheet& sheet, const QString& key) { return sheet.f(key).trimmed().toLower(); }
+QString sortKey(const SheetSummary& sheet, const QString& key) { return sheet.f(key).trimmed().toLower(); }
 
 int compareCodeUnits(const QString& a, const QString& b) { return QString::compare(a, b, Qt::CaseSensitive); }
 
@@ -35,7 +35,7 @@ struct SortKeys {
     QString name;
 };
 
-SortKeys sortKeys(const AthleteSheet& sheet) {
+SortKeys sortKeys(const SheetSummary& sheet) {
     return {sortKey(sheet, sheetkeys::cognome), sortKey(sheet, sheetkeys::nome)};
 }
 
@@ -53,16 +53,15 @@ public:
 
 } // namespace
 
-int compareAthletesBySurname(const AthleteSheet& a, const AthleteSheet& b) {
+int compareAthletesBySurname(const SheetSummary& a, const SheetSummary& b) {
     return compareSortKeys(sortKeys(a), sortKeys(b));
 }
 
-std::vector<SheetList> visibleAthletes(const SheetList& sheets, const QString& query) {
-    const QString needle = query.trimmed().toLower();
-    std::vector<SheetList> groups;
+std::vector<SummaryList> athleteGroups(const SummaryList& sheets) {
+    std::vector<SummaryList> groups;
     QHash<QString, size_t> groupOf;
     for (const auto& sheet : sheets) {
-        const QString key = sheet->athleteKey();
+        const QString& key = sheet->athleteKey();
         const auto found = groupOf.constFind(key);
         if (found == groupOf.cend()) {
             groupOf.insert(key, groups.size());
@@ -71,26 +70,37 @@ std::vector<SheetList> visibleAthletes(const SheetList& sheets, const QString& q
             groups[*found].push_back(sheet);
         }
     }
-    if (!needle.isEmpty())
-        std::erase_if(groups, [&](const SheetList& group) {
-            return !group.front()->displayName().toLower().contains(needle);
-        });
     // Sort keys once per group rather than once per comparison.
     struct Keyed {
         SortKeys keys;
-        SheetList group;
+        SummaryList group;
     };
     std::vector<Keyed> keyed;
     keyed.reserve(groups.size());
-    for (SheetList& group : groups)
+    for (SummaryList& group : groups)
         keyed.push_back({sortKeys(*group.front()), std::move(group)});
     std::stable_sort(keyed.begin(), keyed.end(),
                      [](const Keyed& a, const Keyed& b) { return compareSortKeys(a.keys, b.keys) < 0; });
-    std::vector<SheetList> sorted;
+    std::vector<SummaryList> sorted;
     sorted.reserve(keyed.size());
     for (Keyed& entry : keyed)
         sorted.push_back(std::move(entry.group));
     return sorted;
+}
+
+std::vector<SummaryList> matchingAthletes(const std::vector<SummaryList>& groups, const QString& query) {
+    const QString needle = query.trimmed().toLower();
+    if (needle.isEmpty())
+        return groups;
+    std::vector<SummaryList> matching;
+    for (const SummaryList& group : groups)
+        if (group.front()->displayName().toLower().contains(needle))
+            matching.push_back(group);
+    return matching;
+}
+
+std::vector<SummaryList> visibleAthletes(const SummaryList& sheets, const QString& query) {
+    return matchingAthletes(athleteGroups(sheets), query);
 }
 
 HomeAthleteGrid::HomeAthleteGrid(HomeGridActions actions, QWidget* parent)
@@ -155,9 +165,9 @@ HomeAthleteGrid::HomeAthleteGrid(HomeGridActions actions, QWidget* parent)
     setTabOrder(addButton, cards_);
     column->addWidget(toolbar);
 
-    connect(cards_, &AthleteCardView::openRequested, this, [this](const SheetList& group) { actions_.onOpenAthlete(group); });
+    connect(cards_, &AthleteCardView::openRequested, this, [this](const SummaryList& group) { actions_.onOpenAthlete(group); });
     connect(cards_, &AthleteCardView::deleteRequested, this,
-            [this](const SheetList& group) { actions_.onDeleteSheets(group); });
+            [this](const SummaryList& group) { actions_.onDeleteSheets(group); });
     body_->addWidget(cards_);
     body_->addWidget(empty_);
     column->addWidget(body_, 1);
@@ -173,14 +183,13 @@ void HomeAthleteGrid::refreshSearchIcon() {
     searchIcon_->setIcon(makeIcon(IconKind::Search, currentColorScheme().onSurfaceVariant));
 }
 
-void HomeAthleteGrid::setSheets(const SheetList& sheets) {
-    sheets_ = sheets;
-    cards_->keepPhotosOf(sheets_);
+void HomeAthleteGrid::setSheets(const SummaryList& sheets) {
+    groups_ = athleteGroups(sheets);
     refresh();
 }
 
 void HomeAthleteGrid::refresh() {
-    std::vector<SheetList> groups = visibleAthletes(sheets_, query_);
+    std::vector<SummaryList> groups = matchingAthletes(groups_, query_);
     const bool nothing = groups.empty();
     cards_->setGroups(std::move(groups));
     empty_->setFiltered(!query_.trimmed().isEmpty());

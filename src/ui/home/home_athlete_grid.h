@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/sheet/athlete_sheet.h"
+#include "core/sheet/sheet_summary.h"
 
 #include <QWidget>
 
@@ -17,15 +17,19 @@ class AthleteCardView;
 class HomeEmptyState;
 
 // Orders two sheets by surname, then name: trimmed, lower-cased, compared code unit by code unit.
-int compareAthletesBySurname(const AthleteSheet& a, const AthleteSheet& b);
+int compareAthletesBySurname(const SheetSummary& a, const SheetSummary& b);
 
+// Sheets grouped by athlete in list order, the groups sorted by surname.
+std::vector<SummaryList> athleteGroups(const SummaryList& sheets);
+// The groups whose athlete's name holds the search text, in their order.
+std::vector<SummaryList> matchingAthletes(const std::vector<SummaryList>& groups, const QString& query);
 // Sheets grouped by athlete in list order, filtered by a search text and sorted by surname.
-std::vector<SheetList> visibleAthletes(const SheetList& sheets, const QString& query);
+std::vector<SummaryList> visibleAthletes(const SummaryList& sheets, const QString& query);
 
 struct HomeGridActions {
     std::function<void()> onNewSheet;
-    std::function<void(const SheetList&)> onOpenAthlete;
-    std::function<void(const SheetList&)> onDeleteSheets;
+    std::function<void(const SummaryList&)> onOpenAthlete;
+    std::function<void(const SummaryList&)> onDeleteSheets;
     std::function<void()> onImportDatabase;
     std::function<void()> onExportDatabase;
     std::function<void()> onExportCsv;
@@ -40,7 +44,7 @@ public:
     HomeAthleteGrid(HomeGridActions actions, QWidget* parent = nullptr);
 
     // Shows these sheets; the search text is kept.
-    void setSheets(const SheetList& sheets);
+    void setSheets(const SummaryList& sheets);
     const QString& query() const { return query_; }
     AthleteCardView* cardView() const { return cards_; }
 
@@ -52,7 +56,8 @@ private:
     void refreshSearchIcon();
 
     HomeGridActions actions_;
-    SheetList sheets_;
+    // Grouped and sorted when the sheets change, not on every keystroke.
+    std::vector<SummaryList> groups_;
     QString query_;
     QLineEdit* search_;
     QAction* searchIcon_;

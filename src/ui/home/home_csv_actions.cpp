@@ -1,11 +1,8 @@
 // The sheets as a CSV table for a spreadsheet, from the home screen's toolbar.
 
 #include "core/analysis/csv_export.h"
-#include "core/platform/async/next_signal.h"
 #include "core/platform/file_dialog_service.h"
 #include "ui/home/home_screen.h"
-
-#include <QTimer>
 
 using namespace Qt::StringLiterals;
 
@@ -17,37 +14,32 @@ namespace {
 QCoro::Task<bool> saveCsv(QByteArray bytes) {
     const QString title = u"Esporta CSV"_s;
     const QString name = u"deduvere_schede.csv"_s;
-    // Named tasks: g++ 12 mishandles a task awaited as a temporary.
-    QCoro::Task<std::optional<QString>> saving =
-        FileDialogService::instance().saveFile(title, name, std::move(bytes));
-    const std::optional<QString> path = co_await saving;
+    const std::optional<QString> path = co_await FileDialogService::instance().saveFile(title, name, std::move(bytes));
     co_return path.has_value();
 }
 
-// Made on the UI thread, which edits the sheets, a few sheets at a time with a pause for the
-// event loop in between, so that thousands of sheets leave the window responsive.
-QCoro::Task<bool> writeCsvOf(SheetList sheets) {
+// The sheets are read a batch at a time, without their photos, in the order of the list; only
+// the table grows with the number of sheets.
+QCoro::Task<bool> writeCsvOf(QStringList ids) {
+    constexpr qsizetype batchSize = 100;
+    AthleteRepository repository;
     SheetsCsvWriter writer;
-    for (size_t i = 0; i < sheets.size(); ++i) {
-        writer.add(*sheets[i]);
-        if ((i + 1) % 100 == 0) {
-            QTimer pause;
-            pause.setSingleShot(true);
-            NextSignal elapsed(&pause, &QTimer::timeout);
-            pause.start(0);
-            co_await elapsed;
-        }
+    for (qsizetype from = 0; from < ids.size(); from += batchSize) {
+        const SheetList batch = co_await repository.findEach(ids.mid(from, batchSize), SheetParts::WithoutPhoto);
+        for (const auto& sheet : batch)
+            writer.add(*sheet);
     }
-    QCoro::Task<bool> saving = saveCsv(writer.bytes());
-    co_return co_await saving;
+    co_return co_await saveCsv(writer.bytes());
 }
 
 } // namespace
 
 QCoro::Task<void> HomeScreen::exportCsv() {
     const QString done = u"Schede esportate in CSV"_s;
-    QCoro::Task<bool> exporting = runBackupAction(writeCsvOf(sheets_), done);
-    co_await exporting;
+    QStringList ids;
+    for (const auto& summary : summaries_)
+        ids << summary->id();
+    co_await runBackupAction(writeCsvOf(std::move(ids)), done);
 }
 
 } // namespace deduvere

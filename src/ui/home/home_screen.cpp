@@ -3,7 +3,6 @@
 #include "core/analysis/sheet_comparison.h"
 #include "core/sheet/sheet_vocabulary.h"
 #include "ui/dialogs/confirm_dialog.h"
-#include "ui/editor/athlete_form_page.h"
 #include "ui/home/athlete_sheet_picker.h"
 #include "ui/home/home_athlete_grid.h"
 #include "ui/kit/busy_indicator.h"
@@ -46,6 +45,21 @@ std::shared_ptr<AthleteSheet> newSheetLike(Timestamp now, const AthleteSheet& ba
     const Technician author = technician.value_or(Technician());
     return std::make_shared<AthleteSheet>(
         AthleteSheet::newForAthlete(now, base).withAuthor(author.firstName, author.lastName));
+}
+
+// The date and scores of previous, kept in lastRead for the next lookup of the same sheet.
+QCoro::Task<std::shared_ptr<AthleteSheet>> scoresOf(std::shared_ptr<SheetSummary> previous,
+                                                    std::shared_ptr<std::shared_ptr<AthleteSheet>> lastRead) {
+    if (!previous)
+        co_return std::shared_ptr<AthleteSheet>();
+    if (!*lastRead || (*lastRead)->id() != previous->id()) {
+        AthleteRepository repository;
+        QStringList ids;
+        ids << previous->id();
+        const SheetList read = co_await repository.findEach(std::move(ids), SheetParts::DateAndScores);
+        *lastRead = read.empty() ? nullptr : read.front();
+    }
+    co_return *lastRead;
 }
 
 } // namespace
@@ -98,8 +112,8 @@ HomeScreen::HomeScreen(PageStack& pages, ThemeMode themeMode, std::function<void
     grid_ = new HomeAthleteGrid(
         {
             .onNewSheet = [this] { newSheet(); },
-            .onOpenAthlete = [this](const SheetList& group) { openAthlete(group); },
-            .onDeleteSheets = [this](const SheetList& sheets) { deleteSheets(sheets); },
+            .onOpenAthlete = [this](const SummaryList& group) { openAthlete(group); },
+            .onDeleteSheets = [this](const SummaryList& sheets) { deleteSheets(sheets); },
             .onImportDatabase = [this] { importDatabase(); },
             .onExportDatabase = [this] { exportDatabase(); },
             .onExportCsv = [this] { exportCsv(); },
@@ -153,7 +167,7 @@ void HomeScreen::rebuild() {
     if (loading_)
         return;
     body_->setCurrentWidget(grid_);
-    grid_->setSheets(sheets_);
+    grid_->setSheets(summaries_);
     if (picker_)
         picker_->refresh();
 }
@@ -165,10 +179,10 @@ void HomeScreen::showInitializationError(const QString& message) {
 
 QCoro::Task<void> HomeScreen::load() {
     QPointer<HomeScreen> self = this;
-    LoadedSheets loaded = co_await repository_.findAll();
+    LoadedSummaries loaded = co_await repository_.findSummaries();
     if (!self)
         co_return;
-    sheets_ = std::move(loaded.sheets);
+    summaries_ = std::move(loaded.summaries);
     loading_ = false;
     rebuild();
     if (loaded.unreadable > 0)
@@ -180,20 +194,33 @@ QCoro::Task<void> HomeScreen::newSheet() {
     co_await saveAndOpen(std::move(sheet));
 }
 
-QCoro::Task<void> HomeScreen::newSheetFor(std::shared_ptr<AthleteSheet> base) {
-    auto sheet = newSheetLike(Timestamp::now(), *base, technician_);
+QCoro::Task<void> HomeScreen::newSheetFor(std::shared_ptr<SheetSummary> base) {
+    QPointer<HomeScreen> self = this;
+    std::shared_ptr<AthleteSheet> whole;
+    try {
+        QCoro::Task<std::shared_ptr<AthleteSheet>> reading = wholeSheet(std::move(base));
+        whole = co_await reading;
+    } catch (const std::exception& error) {
+        if (self)
+            showReadFailure(error);
+        co_return;
+    }
+    if (!self || !whole)
+        co_return;
+    auto sheet = newSheetLike(Timestamp::now(), *whole, technician_);
     co_await saveAndOpen(std::move(sheet));
 }
 
 QCoro::Task<void> HomeScreen::saveAndOpen(std::shared_ptr<AthleteSheet> sheet) {
     QPointer<HomeScreen> self = this;
-    sheets_.push_back(sheet);
+    auto summary = std::make_shared<SheetSummary>(SheetSummary::of(*sheet));
+    summaries_.push_back(summary);
     const bool saved = co_await saveSheet(sheet);
     if (!self)
         co_return;
     if (!saved) {
         // Not in the file, so not in the list either.
-        std::erase(sheets_, sheet);
+        std::erase(summaries_, summary);
         unsaved_.erase(sheet);
         rebuild();
         co_return;
@@ -201,25 +228,84 @@ QCoro::Task<void> HomeScreen::saveAndOpen(std::shared_ptr<AthleteSheet> sheet) {
     co_await openSheet(std::move(sheet));
 }
 
-AthleteSheetPicker* HomeScreen::makePicker(const SheetList& group) {
+AthleteSheetPicker* HomeScreen::makePicker(const SummaryList& group) {
     return new AthleteSheetPicker(
-        group, {.onOpenSheet = [this](const std::shared_ptr<AthleteSheet>& sheet) { openSheet(sheet); },
+        group, {.onOpenSheet = [this](const std::shared_ptr<SheetSummary>& sheet) { openSummary(sheet); },
                 .onNewSheet =
                     [this, base = group.front()] {
                         pages_.pop();
                         newSheetFor(base);
                     },
-                .onDeleteSheet = [this](const std::shared_ptr<AthleteSheet>& sheet) { deleteSheets({sheet}); },
-                .onShowTrend = [this](const SheetList& sheets) { pages_.push(new AthleteTrendPage(sheets)); }});
+                .onDeleteSheet = [this](const std::shared_ptr<SheetSummary>& sheet) { deleteSheets({sheet}); },
+                .onShowTrend = [this](const SummaryList& sheets) { showTrend(sheets); }});
 }
 
-QCoro::Task<void> HomeScreen::openAthlete(SheetList group) {
+QCoro::Task<void> HomeScreen::openAthlete(SummaryList group) {
     QPointer<HomeScreen> self = this;
+    QStringList unread;
+    for (const auto& sheet : group)
+        if (!sheet->authorship())
+            unread << sheet->id();
+    if (!unread.isEmpty()) {
+        try {
+            QCoro::Task<QHash<QString, Authorship>> reading = repository_.findAuthorship(unread);
+            const QHash<QString, Authorship> found = co_await reading;
+            for (const auto& sheet : group)
+                if (const auto authorship = found.constFind(sheet->id()); authorship != found.cend())
+                    sheet->setAuthorship(*authorship);
+        } catch (const std::exception& error) {
+            if (self)
+                showReadFailure(error);
+            co_return;
+        }
+        if (!self)
+            co_return;
+    }
     AthleteSheetPicker* picker = makePicker(group);
     picker_ = picker;
     co_await pages_.push(picker);
     if (self)
         rebuild();
+}
+
+QCoro::Task<void> HomeScreen::showTrend(SummaryList group) {
+    QPointer<HomeScreen> self = this;
+    QStringList ids;
+    for (const auto& sheet : group)
+        ids << sheet->id();
+    SheetList scores;
+    try {
+        QCoro::Task<SheetList> reading = repository_.findEach(ids, SheetParts::DateAndScores);
+        scores = co_await reading;
+    } catch (const std::exception& error) {
+        if (self)
+            showReadFailure(error);
+        co_return;
+    }
+    if (self)
+        pages_.push(new AthleteTrendPage(scores));
+}
+
+QCoro::Task<std::shared_ptr<AthleteSheet>> HomeScreen::wholeSheet(std::shared_ptr<SheetSummary> summary) {
+    for (const auto& sheet : unsaved_)
+        if (sheet->id() == summary->id())
+            co_return sheet;
+    QCoro::Task<std::shared_ptr<AthleteSheet>> reading = repository_.find(summary->id());
+    co_return co_await reading;
+}
+
+QCoro::Task<void> HomeScreen::openSummary(std::shared_ptr<SheetSummary> summary) {
+    QPointer<HomeScreen> self = this;
+    std::shared_ptr<AthleteSheet> sheet;
+    try {
+        sheet = co_await wholeSheet(std::move(summary));
+    } catch (const std::exception& error) {
+        if (self)
+            showReadFailure(error);
+        co_return;
+    }
+    if (self && sheet)
+        co_await openSheet(std::move(sheet));
 }
 
 QCoro::Task<void> HomeScreen::openSheet(std::shared_ptr<AthleteSheet> sheet) {
@@ -228,8 +314,7 @@ QCoro::Task<void> HomeScreen::openSheet(std::shared_ptr<AthleteSheet> sheet) {
         if (self)
             self->saveSheet(sheet);
     };
-    auto previousOf = [self](const AthleteSheet& of) { return self ? previousSheet(self->sheets_, of) : nullptr; };
-    auto* page = new AthleteFormPage(sheet, onSave, branding_, previousOf);
+    auto* page = new AthleteFormPage(sheet, onSave, branding_, previousSheetLookup());
     editing_.insert(sheet);
     co_await pages_.push(page);
     if (!self)
@@ -238,8 +323,29 @@ QCoro::Task<void> HomeScreen::openSheet(std::shared_ptr<AthleteSheet> sheet) {
     co_await saveSheet(sheet);
 }
 
+// Finds the previous sheet among the summaries and reads its scores, once for each sheet found.
+PreviousSheetLookup HomeScreen::previousSheetLookup() {
+    QPointer<HomeScreen> self = this;
+    auto lastRead = std::make_shared<std::shared_ptr<AthleteSheet>>();
+    return [self, lastRead](const AthleteSheet& of) {
+        return scoresOf(self ? previousSheet(self->summaries_, of) : nullptr, lastRead);
+    };
+}
+
+void HomeScreen::refreshSummary(const AthleteSheet& sheet) {
+    for (const auto& summary : summaries_)
+        if (summary->id() == sheet.id())
+            *summary = SheetSummary::of(sheet);
+}
+
+void HomeScreen::showReadFailure(const std::exception& error) {
+    showTransientMessage(this, u"Lettura non riuscita: "_s + QString::fromUtf8(error.what()));
+}
+
 QCoro::Task<bool> HomeScreen::saveSheet(std::shared_ptr<AthleteSheet> sheet) {
     QPointer<HomeScreen> self = this;
+    // The lists show the sheet as it is in memory, saved or not.
+    refreshSummary(*sheet);
     QString failure;
     try {
         co_await repository_.save(*sheet);
@@ -278,7 +384,7 @@ QCoro::Task<std::optional<QString>> HomeScreen::saveWorkBeforeClosing() {
     co_return failure;
 }
 
-QCoro::Task<void> HomeScreen::deleteSheets(SheetList sheets) {
+QCoro::Task<void> HomeScreen::deleteSheets(SummaryList sheets) {
     QPointer<HomeScreen> self = this;
     const QString title = sheets.size() == 1 ? u"Eliminare la scheda?"_s : u"Eliminare l’atleta?"_s;
     const QString text = u"%1 schede verranno eliminate definitivamente."_s.arg(sheets.size());
@@ -287,8 +393,8 @@ QCoro::Task<void> HomeScreen::deleteSheets(SheetList sheets) {
     const bool confirmed = co_await askConfirmation(this, title, text, cancel, confirm);
     if (!self || !confirmed)
         co_return;
-    const SheetList before = sheets_;
-    std::erase_if(sheets_, [&](const auto& held) { return std::find(sheets.begin(), sheets.end(), held) != sheets.end(); });
+    const SummaryList before = summaries_;
+    std::erase_if(summaries_, [&](const auto& held) { return std::find(sheets.begin(), sheets.end(), held) != sheets.end(); });
     rebuild();
     QString failure;
     for (const auto& sheet : sheets) {
@@ -311,13 +417,13 @@ QCoro::Task<void> HomeScreen::deleteSheets(SheetList sheets) {
         pages_.pop();
 }
 
-void HomeScreen::restore(const std::shared_ptr<AthleteSheet>& sheet, const SheetList& before) {
+void HomeScreen::restore(const std::shared_ptr<SheetSummary>& sheet, const SummaryList& before) {
     // Back where it stood, before the first sheet that followed it then and is still listed.
     auto next = std::find(before.begin(), before.end(), sheet);
-    auto at = sheets_.end();
-    for (++next; next != before.end() && at == sheets_.end(); ++next)
-        at = std::find(sheets_.begin(), sheets_.end(), *next);
-    sheets_.insert(at, sheet);
+    auto at = summaries_.end();
+    for (++next; next != before.end() && at == summaries_.end(); ++next)
+        at = std::find(summaries_.begin(), summaries_.end(), *next);
+    summaries_.insert(at, sheet);
 }
 
 } // namespace deduvere

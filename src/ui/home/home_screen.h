@@ -2,11 +2,13 @@
 
 #include "core/backup/database_backup_service.h"
 #include "core/sheet/athlete_sheet.h"
+#include "core/sheet/sheet_summary.h"
 #include "core/storage/athlete_repository.h"
 #include "core/storage/settings/branding_settings.h"
 #include "core/storage/settings/technician.h"
 #include "core/storage/settings/technician_repository.h"
 #include "core/storage/settings/theme_mode.h"
+#include "ui/editor/athlete_form_page.h"
 
 #include <QCoro/QCoroTask>
 #include <QPointer>
@@ -28,7 +30,8 @@ class ThemeToggle;
 class PageStack;
 
 // The main window's content: title bar with theme, logo and organization controls, and the
-// athlete grid. Holds the one in-memory list of sheets that every page works on.
+// athlete grid. Holds the one in-memory list of sheet summaries that the grid and the picker
+// show; a sheet is read whole when it is opened, and its summary follows its edits.
 class HomeScreen : public QWidget {
     Q_OBJECT
 
@@ -41,7 +44,7 @@ public:
     void setThemeMode(ThemeMode mode);
     void setBranding(const BrandingSettings& branding);
 
-    const SheetList& sheets() const { return sheets_; }
+    const SummaryList& summaries() const { return summaries_; }
     bool isLoading() const { return loading_; }
 
     // Whether a sheet is open in the editor or its last save failed.
@@ -54,15 +57,23 @@ private:
     void rebuild();
     QCoro::Task<void> load();
     QCoro::Task<void> newSheet();
-    QCoro::Task<void> newSheetFor(std::shared_ptr<AthleteSheet> base);
+    QCoro::Task<void> newSheetFor(std::shared_ptr<SheetSummary> base);
     QCoro::Task<void> saveAndOpen(std::shared_ptr<AthleteSheet> sheet);
-    AthleteSheetPicker* makePicker(const SheetList& group);
-    QCoro::Task<void> openAthlete(SheetList group);
+    AthleteSheetPicker* makePicker(const SummaryList& group);
+    QCoro::Task<void> openAthlete(SummaryList group);
+    QCoro::Task<void> showTrend(SummaryList group);
+    // The sheet whole: the one in memory when its last save failed, else read from the file.
+    QCoro::Task<std::shared_ptr<AthleteSheet>> wholeSheet(std::shared_ptr<SheetSummary> summary);
+    QCoro::Task<void> openSummary(std::shared_ptr<SheetSummary> summary);
     QCoro::Task<void> openSheet(std::shared_ptr<AthleteSheet> sheet);
-    QCoro::Task<void> deleteSheets(SheetList sheets);
+    PreviousSheetLookup previousSheetLookup();
+    QCoro::Task<void> deleteSheets(SummaryList sheets);
+    // The summary of the sheet shows it as it is now.
+    void refreshSummary(const AthleteSheet& sheet);
+    void showReadFailure(const std::exception& error);
     // Stores the sheet; a failure is shown and the sheet kept as unsaved.
     QCoro::Task<bool> saveSheet(std::shared_ptr<AthleteSheet> sheet);
-    void restore(const std::shared_ptr<AthleteSheet>& sheet, const SheetList& before);
+    void restore(const std::shared_ptr<SheetSummary>& sheet, const SummaryList& before);
     void showInitializationError(const QString& message);
 
     // home_technician_actions.cpp
@@ -91,7 +102,7 @@ private:
     DatabaseBackupService backupService_;
     TechnicianRepository technicianRepository_;
     std::optional<Technician> technician_;
-    SheetList sheets_;
+    SummaryList summaries_;
     bool loading_ = true;
     std::set<std::shared_ptr<AthleteSheet>> editing_;
     std::set<std::shared_ptr<AthleteSheet>> unsaved_;

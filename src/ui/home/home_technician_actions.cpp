@@ -39,6 +39,15 @@ QCoro::Task<void> HomeScreen::initialize() {
     } catch (const std::exception& error) {
         if (self)
             showInitializationError(u"Impossibile caricare le schede: %1"_s.arg(QString::fromUtf8(error.what())));
+        co_return;
+    }
+    if (!self)
+        co_return;
+    try {
+        // After the list: the lists show no author, and the picker reads it after this.
+        co_await technicianRepository_.attributeLegacySheets(*technician_);
+    } catch (const std::exception&) {
+        // Left for the next start.
     }
 }
 

@@ -56,8 +56,8 @@ TEST(SheetComparisonTest, PreviousIsTheAthletesLatestStrictlyEarlierSheet) {
         EXPECT_EQ(previousSheet(c.sheets, *current), c.expected) << c.what;
     // A sheet without a date counts from its creation time (November 2023).
     const auto undated = sheet(u"undated"_s, u"Rossi"_s, {});
-    EXPECT_EQ(previousSheet({undated, current}, *current), undated);
-    EXPECT_EQ(previousSheet({undated, march, current}, *current), march);
+    EXPECT_EQ(previousSheet(SheetList{undated, current}, *current), undated);
+    EXPECT_EQ(previousSheet(SheetList{undated, march, current}, *current), march);
 }
 
 TEST(SheetComparisonTest, ChangeTexts) {

@@ -7,6 +7,7 @@
 
 using namespace deduvere;
 using namespace deduvere::test;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -155,8 +156,91 @@ TEST_F(AthleteRepositoryTest, UnreadableSheetsAreLeftOutAndCounted) {
         ids << sheet->id();
     EXPECT_EQ(ids, (QStringList{"c", "b", "a"}));
     EXPECT_EQ(loaded.unreadable, 4);
+    const LoadedSummaries summaries = awaitTask(repository.findSummaries());
+    QStringList summarized;
+    for (const auto& summary : summaries.summaries)
+        summarized << summary->id();
+    EXPECT_EQ(summarized, ids);
+    EXPECT_EQ(summaries.unreadable, 4);
+    EXPECT_EQ(errorOf(repository.find(QStringLiteral("w"))), QStringLiteral("created_at \"ieri\""));
+    EXPECT_EQ(errorOf(repository.find(QStringLiteral("y"))), QStringLiteral("score tre"));
     EXPECT_EQ(loaded.sheets.front()->toJson(), fullSheet(QStringLiteral("c"), 1700000000000002)->toJson());
     EXPECT_EQ(file.scalar(QStringLiteral("SELECT count(*) FROM athlete_sheets")), QStringLiteral("7"));
+}
+
+TEST_F(AthleteRepositoryTest, SummariesHoldTheListedFieldsAndWhetherThereIsAPhoto) {
+    const auto full = fullSheet(QStringLiteral("full"), 1700000000000002);
+    for (const char* key : {"idAtleta", "dataScheda", "stagione", "societa", "telefono", "notePreliminari"})
+        full->setField(QString::fromLatin1(key), QStringLiteral("v-") + QString::fromLatin1(key));
+    const auto bare = std::make_shared<AthleteSheet>(SheetValues{.id = QStringLiteral("bare"),
+                                                                 .createdAt = Timestamp::fromMicroseconds(1700000000000000),
+                                                                 .updatedAt = Timestamp::fromMicroseconds(1700000000000000),
+                                                                 .fields = {}});
+    awaitTask(repository.save(*bare));
+    awaitTask(repository.save(*full));
+    // Other software may store an empty photo: a photo all the same.
+    file.exec(QStringLiteral("INSERT INTO athlete_sheets (id, created_at, updated_at, photo) VALUES "
+                             "('empty', '2023-01-01T10:00:00.000', '2023-01-01T10:00:00.000', X'')"));
+
+    const SummaryList summaries = awaitTask(repository.findSummaries()).summaries;
+    ASSERT_EQ(summaries.size(), 3u);
+    const SheetSummary& first = *summaries[0];
+    EXPECT_EQ(first.id(), QStringLiteral("full"));
+    EXPECT_EQ(first.updatedAt(), full->updatedAt());
+    EXPECT_EQ(first.createdAt(), full->createdAt());
+    for (const QString& key : SheetSummary::fieldKeys())
+        EXPECT_EQ(first.f(key), full->f(key)) << key.toStdString();
+    EXPECT_EQ(first.f(QStringLiteral("telefono")), QString());
+    EXPECT_EQ(first.displayName(), full->displayName());
+    EXPECT_EQ(first.athleteKey(), full->athleteKey());
+    EXPECT_EQ(first.sheetDate(), full->sheetDate());
+    EXPECT_TRUE(first.hasPhoto());
+    EXPECT_FALSE(first.authorship()); // stored behind the photo: read for a picker only
+    EXPECT_EQ(summaries[1]->id(), QStringLiteral("bare"));
+    EXPECT_FALSE(summaries[1]->hasPhoto());
+    EXPECT_EQ(summaries[1]->displayName(), QStringLiteral("Nuovo atleta"));
+    EXPECT_TRUE(summaries[2]->hasPhoto());
+
+    const QHash<QString, Authorship> authors = awaitTask(repository.findAuthorship({QStringLiteral("full"), QStringLiteral("gone")}));
+    ASSERT_EQ(authors.size(), 1);
+    EXPECT_EQ(authors[QStringLiteral("full")].lastName, QStringLiteral("Bianchi"));
+    EXPECT_TRUE(authors[QStringLiteral("full")].isImported);
+}
+
+TEST_F(AthleteRepositoryTest, ASheetIsReadAsMuchAsAsked) {
+    const auto sheet = fullSheet(QStringLiteral("s"), 1700000000000000);
+    awaitTask(repository.save(*sheet));
+    file.exec(u"INSERT INTO athlete_fields VALUES ('s', 'dataScheda', '2025-03-05')"_s);
+    sheet->setField(QStringLiteral("dataScheda"), QStringLiteral("2025-03-05"));
+    awaitTask(repository.save(*fullSheet(QStringLiteral("t"), 1700000000000001)));
+
+    const auto whole = awaitTask(repository.find(QStringLiteral("s")));
+    EXPECT_EQ(whole->f(u"dataScheda"_s), u"2025-03-05"_s);
+    EXPECT_EQ(whole->fields().begin()->first, u"chiaveEstranea"_s); // in key order
+    EXPECT_EQ(whole->photoBytes(), sheet->photoBytes());
+    EXPECT_EQ(whole->assessments(), sheet->assessments());
+    EXPECT_EQ(whole->checks(), sheet->checks());
+    EXPECT_EQ(whole->authorName(), sheet->authorName());
+    EXPECT_TRUE(whole->isImported());
+    EXPECT_EQ(awaitTask(repository.find(QStringLiteral("gone"))), nullptr);
+    EXPECT_EQ(awaitTask(repository.findPhoto(QStringLiteral("s"))), sheet->photoBytes());
+
+    const SheetList withoutPhotos =
+        awaitTask(repository.findEach({QStringLiteral("t"), QStringLiteral("gone"), QStringLiteral("s")}, SheetParts::WithoutPhoto));
+    ASSERT_EQ(withoutPhotos.size(), 2u);
+    EXPECT_EQ(withoutPhotos[0]->id(), QStringLiteral("t"));
+    AthleteSheet photoless = *whole;
+    photoless.setPhotoBytes(std::nullopt);
+    EXPECT_EQ(withoutPhotos[1]->toJson(), photoless.toJson());
+
+    const SheetList scores = awaitTask(repository.findEach({QStringLiteral("s")}, SheetParts::DateAndScores));
+    ASSERT_EQ(scores.size(), 1u);
+    EXPECT_EQ(scores[0]->fields().size(), 3u);
+    EXPECT_EQ(scores[0]->displayName(), sheet->displayName()); // the trend's title
+    EXPECT_EQ(scores[0]->sheetDate(), sheet->sheetDate());
+    EXPECT_EQ(scores[0]->assessments(), sheet->assessments());
+    EXPECT_TRUE(scores[0]->checks().empty());
+    EXPECT_FALSE(scores[0]->photoBytes());
 }
 
 TEST_F(AthleteRepositoryTest, DeleteRemovesTheSheetFromAllFourTables) {
@@ -176,13 +260,103 @@ TEST_F(AthleteRepositoryTest, FailedSaveLeavesTheStoredSheetAsItWas) {
     const auto sheet = fullSheet(QStringLiteral("a"), 1700000000000000);
     awaitTask(repository.save(*sheet));
     // A trigger stands in for a failure in the middle of the transaction.
-    file.exec(QStringLiteral("CREATE TRIGGER fail BEFORE INSERT ON assessments WHEN NEW.score = 1 "
+    file.exec(QStringLiteral("CREATE TRIGGER fail BEFORE UPDATE ON assessments WHEN NEW.score = 1 "
                              "BEGIN SELECT RAISE(ABORT, 'disco pieno'); END"));
     sheet->setField(QStringLiteral("nome"), QStringLiteral("Luigi"));
     sheet->a(QStringLiteral("sec2_05")).score = 1;
     EXPECT_EQ(errorOf(repository.save(*sheet)), QStringLiteral("disco pieno"));
     EXPECT_EQ(file.scalar(QStringLiteral("SELECT value FROM athlete_fields WHERE field_key = 'nome'")), QStringLiteral("Mario"));
     EXPECT_EQ(file.scalar(QStringLiteral("SELECT count(*) FROM assessments")), QStringLiteral("40"));
+}
+
+// Every stored row of one sheet, with the kind of each value.
+QStringList storedRowsOf(SqliteFile& file, const QString& id) {
+    QStringList rows;
+    const QString q = u"'"_s + id + u"'"_s;
+    rows << file.rows(u"SELECT id, created_at, updated_at, typeof(photo), quote(photo), author_first_name, author_last_name, "
+                      u"typeof(is_imported), is_imported FROM athlete_sheets WHERE id = "_s + q);
+    rows << file.rows(u"SELECT field_key, typeof(value), value FROM athlete_fields WHERE athlete_id = "_s + q + u" ORDER BY field_key"_s);
+    rows << file.rows(u"SELECT check_key, typeof(value), value FROM athlete_checks WHERE athlete_id = "_s + q + u" ORDER BY check_key"_s);
+    rows << file.rows(u"SELECT assessment_id, typeof(score), score, priority, notes FROM assessments WHERE athlete_id = "_s + q +
+                      u" ORDER BY assessment_id"_s);
+    return rows;
+}
+
+TEST_F(AthleteRepositoryTest, StoredRowsAfterASaveEqualThoseOfAWholeSave) {
+    const struct {
+        const char* what;
+        std::function<AthleteSheet(AthleteSheet)> edit;
+        const char* storedBefore; // rows other software left, run before the save
+    } cases[] = {
+        {"nothing changed", [](AthleteSheet s) { return s; }, ""},
+        {"a field typed", [](AthleteSheet s) { s.setField(u"nome"_s, u"Marco"_s); return s; }, ""},
+        {"a field added", [](AthleteSheet s) { s.setField(u"telefono"_s, u""_s); return s; }, ""},
+        {"a check cleared", [](AthleteSheet s) { s.setCheck(u"divTrad"_s, false); return s; }, ""},
+        {"an entry scored", [](AthleteSheet s) { s.a(u"sec2_01"_s) = {3, u"A"_s, u"nota"_s}; return s; }, ""},
+        {"an entry outside the catalogue", [](AthleteSheet s) { s.a(u"sec9_09"_s).score = 2; return s; }, ""},
+        {"the photo replaced", [](AthleteSheet s) { s.setPhotoBytes(QByteArray(70000, 'x')); return s; }, ""},
+        {"the photo removed", [](AthleteSheet s) { s.setPhotoBytes(std::nullopt); return s; }, ""},
+        {"another author", [](AthleteSheet s) { return s.withAuthor(u"Ugo"_s, u""_s); }, ""},
+        {"stray rows", [](AthleteSheet s) { return s; },
+         "INSERT INTO athlete_fields VALUES ('s', 'stale', 'x'), ('s', CAST('blobkey' AS BLOB), 'y');"
+         "UPDATE athlete_fields SET value = 7 WHERE field_key = 'cognome';"
+         "UPDATE athlete_checks SET value = 1 WHERE check_key = 'livClub';"
+         "UPDATE assessments SET priority = 3 WHERE assessment_id = 'sec2_02'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        file.exec(u"DELETE FROM athlete_sheets"_s);
+        const auto stored = fullSheet(u"s"_s, 1700000000000000);
+        awaitTask(repository.save(*stored));
+        file.exec(QString::fromLatin1(c.storedBefore));
+        const AthleteSheet edited = c.edit(*stored);
+        awaitTask(repository.save(edited));
+        const QStringList written = storedRowsOf(file, u"s"_s);
+
+        // A whole save leaves the same rows whatever was stored before: as onto nothing.
+        file.exec(u"DELETE FROM athlete_sheets"_s);
+        awaitTask(repository.save(edited));
+        EXPECT_EQ(written, storedRowsOf(file, u"s"_s));
+    }
+}
+
+// Bytes this process has handed to write() so far.
+qint64 bytesWritten() {
+    QFile io(u"/proc/self/io"_s);
+    if (!io.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : io.readAll().split('\n'))
+        if (line.startsWith("wchar: "))
+            return line.mid(7).toLongLong();
+    return -1;
+}
+
+TEST_F(AthleteRepositoryTest, AnUnchangedPhotoIsNotWrittenAgain) {
+    // SQLite writes a row anew when its size changes: an update time with microseconds keeps
+    // its length, as nearly every time does.
+    const Timestamp::ClockReplacement clock([] { return Timestamp::fromMicroseconds(1700000000123456); });
+    constexpr qsizetype photoSize = 4 * 1024 * 1024;
+    const auto sheet = fullSheet(u"s"_s, 1700000000000001);
+    QByteArray photo(photoSize, Qt::Uninitialized);
+    for (qsizetype i = 0; i < photo.size(); ++i)
+        photo[i] = static_cast<char>(i * 7919 % 251);
+    sheet->setPhotoBytes(photo);
+    awaitTask(repository.save(*sheet));
+
+    auto writtenBySave = [&] {
+        const qint64 before = bytesWritten();
+        awaitTask(repository.save(*sheet));
+        return bytesWritten() - before;
+    };
+    sheet->setField(u"nome"_s, u"Marco"_s);
+    EXPECT_LT(writtenBySave(), photoSize / 4);
+    QByteArray other = photo;
+    other[photoSize / 2] = 'x';
+    sheet->setPhotoBytes(other);
+    EXPECT_LT(writtenBySave(), photoSize / 4); // only the page that differs
+    sheet->setPhotoBytes(QByteArray(photoSize + 1, 'y'));
+    EXPECT_GT(writtenBySave(), photoSize);
+    EXPECT_EQ(awaitTask(repository.findPhoto(u"s"_s)), sheet->photoBytes());
 }
 
 } // namespace

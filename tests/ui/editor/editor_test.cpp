@@ -15,9 +15,11 @@
 #include "ui/theme/icons.h"
 #include "ui/theme/theme.h"
 
+#include <QBuffer>
 #include <QCalendarWidget>
 #include <QCheckBox>
 #include <QDialog>
+#include <QImage>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -328,6 +330,16 @@ TEST(EditorTest, PhotoIsPickedKeptOnCancelAndRemoved) {
     EXPECT_EQ(dialogs.asked.size(), 2u); // removing opens no dialog
     EXPECT_TRUE(remove->isHidden());
     EXPECT_TRUE(editor.page->saveTimer().isActive());
+
+    // A picture is decoded at the box's size off the UI thread, then shown.
+    QByteArray photo;
+    QBuffer buffer(&photo);
+    buffer.open(QIODevice::WriteOnly);
+    QImage(1200, 900, QImage::Format_RGB32).save(&buffer, "JPEG");
+    dialogs.openAnswers = {photo};
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(100, 150));
+    waitUntil([&] { return qobject_cast<PhotoBox*>(box)->showsPhoto(); });
+    EXPECT_EQ(editor.sheet->photoBytes(), photo);
 }
 
 TEST(EditorTest, DateFieldShowsOnlyIsoDates) {

@@ -20,12 +20,12 @@ using namespace deduvere;
 
 namespace {
 
-std::shared_ptr<AthleteSheet> sheet(const QString& id, FieldMap fields, qint64 createdMicros = 1700000000000000,
+std::shared_ptr<SheetSummary> sheet(const QString& id, FieldMap fields, qint64 createdMicros = 1700000000000000,
                                     bool imported = false, const QString& authorLast = {}) {
     const Timestamp created = Timestamp::fromMicroseconds(createdMicros);
-    return std::make_shared<AthleteSheet>(SheetValues{.id = id, .createdAt = created, .updatedAt = created,
-                                                      .fields = std::move(fields), .authorLastName = authorLast,
-                                                      .isImported = imported});
+    return std::make_shared<SheetSummary>(SheetSummary::of(AthleteSheet(SheetValues{
+        .id = id, .createdAt = created, .updatedAt = created, .fields = std::move(fields),
+        .authorLastName = authorLast, .isImported = imported})));
 }
 
 FieldMap person(const QString& surname, const QString& name) {
@@ -33,15 +33,15 @@ FieldMap person(const QString& surname, const QString& name) {
 }
 
 // Each group as "displayName xN".
-QStringList describe(const std::vector<SheetList>& groups) {
+QStringList describe(const std::vector<SummaryList>& groups) {
     QStringList result;
-    for (const SheetList& group : groups)
+    for (const SummaryList& group : groups)
         result << QStringLiteral("%1 x%2").arg(group.front()->displayName()).arg(group.size());
     return result;
 }
 
 TEST(AthleteGridTest, GroupsSearchesAndSorts) {
-    const SheetList sheets{
+    const SummaryList sheets{
         sheet("1", person("Rossi", "Mario")),
         sheet("2", person("Zanetti", "Anna")),
         sheet("3", person(" rossi ", "MARIO")),
@@ -153,11 +153,11 @@ TEST(AthleteGridTest, AspectCellsPlaceMeasureAndFindCells) {
 }
 
 TEST(AthleteGridTest, ClicksOpenTheGroupOrAskToDeleteIt) {
-    std::vector<SheetList> opened;
-    std::vector<SheetList> deleted;
+    std::vector<SummaryList> opened;
+    std::vector<SummaryList> deleted;
     HomeAthleteGrid grid({.onNewSheet = [] {},
-                          .onOpenAthlete = [&](const SheetList& group) { opened.push_back(group); },
-                          .onDeleteSheets = [&](const SheetList& group) { deleted.push_back(group); },
+                          .onOpenAthlete = [&](const SummaryList& group) { opened.push_back(group); },
+                          .onDeleteSheets = [&](const SummaryList& group) { deleted.push_back(group); },
                           .onImportDatabase = [] {},
                           .onExportDatabase = [] {}});
     grid.resize(800, 600);
@@ -173,7 +173,7 @@ TEST(AthleteGridTest, ClicksOpenTheGroupOrAskToDeleteIt) {
 }
 
 TEST(AthleteGridTest, EmptyStateTellsWhetherASearchFoundNothing) {
-    HomeAthleteGrid grid({[] {}, [](const SheetList&) {}, [](const SheetList&) {}, [] {}, [] {}});
+    HomeAthleteGrid grid({[] {}, [](const SummaryList&) {}, [](const SummaryList&) {}, [] {}, [] {}});
     auto* empty = grid.findChild<HomeEmptyState*>();
     auto* body = grid.findChild<QStackedWidget*>();
     auto* search = grid.findChild<QLineEdit*>(QStringLiteral("athlete-search"));
@@ -193,39 +193,9 @@ TEST(AthleteGridTest, EmptyStateTellsWhetherASearchFoundNothing) {
     EXPECT_EQ(grid.cardView()->groups().size(), 1u);
 }
 
-TEST(AthleteGridTest, PhotosOfSheetsThatAreGoneOrPhotolessAreLetGo) {
-    HomeAthleteGrid grid({[] {}, [](const SheetList&) {}, [](const SheetList&) {}, [] {}, [] {}});
-    grid.resize(800, 600);
-    grid.show();
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    QImage(4, 4, QImage::Format_RGB32).save(&buffer, "PNG");
-    const auto rossi = sheet("1", person("Rossi", "Mario"));
-    const auto bianchi = sheet("2", person("Bianchi", "Anna"));
-    rossi->setPhotoBytes(png);
-    bianchi->setPhotoBytes(png);
-    AthleteCardView* view = grid.cardView();
-    auto* search = grid.findChild<QLineEdit*>(QStringLiteral("athlete-search"));
-
-    grid.setSheets({rossi, bianchi});
-    view->viewport()->grab();
-    EXPECT_EQ(view->cachedPhotoCount(), 2);
-    // A search hides a card but keeps the photo of a sheet still listed.
-    search->setText(QStringLiteral("rossi"));
-    view->viewport()->grab();
-    EXPECT_EQ(view->cachedPhotoCount(), 2);
-    search->clear();
-    grid.setSheets({rossi});
-    EXPECT_EQ(view->cachedPhotoCount(), 1);
-    rossi->setPhotoBytes(std::nullopt);
-    grid.setSheets({rossi});
-    EXPECT_EQ(view->cachedPhotoCount(), 0);
-}
-
 TEST(SheetPickerTest, YearsNewestFirstAndSheetsLatestFirst) {
     const qint64 in2025 = QDateTime(QDate(2025, 6, 1), QTime(9, 0)).toMSecsSinceEpoch() * 1000;
-    const SheetList sheets{sheet("a", {{QStringLiteral("dataScheda"), QStringLiteral("2024-11-20")}}),
+    const SummaryList sheets{sheet("a", {{QStringLiteral("dataScheda"), QStringLiteral("2024-11-20")}}),
                            sheet("b", {{QStringLiteral("dataScheda"), QStringLiteral("")}}, in2025),
                            sheet("c", {{QStringLiteral("dataScheda"), QStringLiteral("2025-02-01")}})};
     const auto years = sheetsByYear(sheets);
@@ -244,7 +214,7 @@ TEST(SheetPickerTest, YearsNewestFirstAndSheetsLatestFirst) {
 }
 
 TEST(SheetPickerTest, ImportedSheetsAreTintedAndNameTheirAuthor) {
-    const SheetList sheets{
+    const SummaryList sheets{
         sheet("own", {{QStringLiteral("dataScheda"), QStringLiteral("2025-03-05")}, {QStringLiteral("stagione"), QStringLiteral("2025")}},
               1700000000000000, false, QStringLiteral("Ferri")),
         sheet("imported", {{QStringLiteral("dataScheda"), QStringLiteral("2025-03-04")}}, 1700000000000000, true,

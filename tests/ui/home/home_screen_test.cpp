@@ -11,12 +11,16 @@
 #include "ui/home/athlete_sheet_picker.h"
 #include "ui/home/home_athlete_grid.h"
 #include "ui/home/home_screen.h"
+#include "ui/home/photo_thumbnails.h"
+#include "ui/kit/aspect_grid.h"
 #include "ui/kit/card.h"
 #include "ui/kit/page_stack.h"
 #include "ui/kit/text_field.h"
 #include "ui/theme/theme_toggle.h"
 
+#include <QBuffer>
 #include <QDir>
+#include <QImage>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -112,11 +116,16 @@ TEST_F(HomeScreenTest, FirstStartAsksTheTechnicianAndNothingElseClosesTheDialog)
 TEST_F(HomeScreenTest, LaterStartsShowTheSheetsDirectly) {
     storeTechnician();
     storeSheet(QStringLiteral("s1"), QStringLiteral("Rossi"), QStringLiteral("2025-03-05"));
+    file.exec(QStringLiteral("INSERT INTO athlete_sheets (id, created_at, updated_at) "
+                             "VALUES ('old', '2025-01-01T10:00:00.000', '2025-01-01T10:00:00.000')"));
     startHome();
     waitLoaded();
     EXPECT_EQ(visibleTopLevel(QStringLiteral("technician-dialog")), nullptr);
-    ASSERT_EQ(home->sheets().size(), 1u);
-    EXPECT_EQ(cards()->groups().size(), 1u);
+    ASSERT_EQ(home->summaries().size(), 2u);
+    EXPECT_EQ(cards()->groups().size(), 2u);
+    // A sheet without author gets the technician's names once the sheets are listed.
+    waitUntil([&] { return count("SELECT author_last_name || ' ' || author_first_name FROM athlete_sheets WHERE id = 'old'") ==
+                           QStringLiteral("Ferri Giulia"); });
 }
 
 TEST_F(HomeScreenTest, DeleteDialogTextsAndOutcomes) {
@@ -157,7 +166,7 @@ TEST_F(HomeScreenTest, DeleteDialogTextsAndOutcomes) {
             buttonWithText(dialog, QString::fromLatin1(c.answer))->click();
         waitUntil([&] { return count("SELECT count(*) FROM athlete_sheets") == QString::fromLatin1(c.remaining) &&
                                !visibleTopLevel(QStringLiteral("confirm-dialog")); });
-        waitUntil([&] { return home->sheets().size() == QString::fromLatin1(c.remaining).toUInt(); });
+        waitUntil([&] { return home->summaries().size() == QString::fromLatin1(c.remaining).toUInt(); });
         EXPECT_EQ(stack.depth(), 1);
     }
     EXPECT_EQ(count("SELECT count(*) FROM athlete_fields"), QStringLiteral("0"));
@@ -202,7 +211,7 @@ TEST_F(HomeScreenTest, NewSheetIsDatedStampedSavedAndOpenedAndSavedAgainOnClose)
     EXPECT_EQ(file.rows(QStringLiteral("SELECT field_key, value FROM athlete_fields")), QStringList{"dataScheda|2025-03-05"});
 
     // An edit made while the editor is open reaches the database when it closes.
-    home->sheets().back()->setField(QStringLiteral("cognome"), QStringLiteral("Verdi"));
+    qobject_cast<AthleteFormPage*>(stack.top())->sheet()->setField(QStringLiteral("cognome"), QStringLiteral("Verdi"));
     stack.pop();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // as the event loop does
     waitUntil([&] { return count("SELECT count(*) FROM athlete_fields WHERE field_key = 'cognome'") == QStringLiteral("1"); });
@@ -222,7 +231,8 @@ TEST_F(HomeScreenTest, NewSheetFromThePickerCarriesTheAthleteIdentity) {
     buttonWithText(stack.top(), QStringLiteral("Nuova scheda"))->click();
     waitUntil([&] { return qobject_cast<AthleteFormPage*>(stack.top()) != nullptr; });
     EXPECT_EQ(stack.depth(), 2); // the picker closed, the editor opened
-    const auto& created = home->sheets().back();
+    const auto& created = qobject_cast<AthleteFormPage*>(stack.top())->sheet();
+    EXPECT_EQ(home->summaries().back()->id(), created->id());
     EXPECT_EQ(created->f(QStringLiteral("cognome")), QStringLiteral("Bianchi"));
     EXPECT_EQ(created->f(QStringLiteral("telefono")), QStringLiteral("333"));
     EXPECT_EQ(created->f(QStringLiteral("stagione")), QString());
@@ -288,12 +298,120 @@ TEST_F(HomeScreenTest, BackupActionsReportTheirOutcome) {
     waitUntil([&] { return transientMessage(&stack) == QStringLiteral("Operazione non riuscita: File ZAV non valido"); });
 
     // One's own backup adds nothing, but the import succeeds and the list is loaded again.
-    const SheetList before = home->sheets();
+    const SummaryList before = home->summaries();
     dialogs.openPathAnswers = {backup};
     importButton->click();
     waitUntil([&] { return transientMessage(&stack) == QStringLiteral("Database importato"); });
-    waitUntil([&] { return home->sheets().size() == 1 && home->sheets().front() != before.front(); });
+    waitUntil([&] { return home->summaries().size() == 1 && home->summaries().front() != before.front(); });
     EXPECT_EQ(count("SELECT count(*) FROM athlete_sheets"), QStringLiteral("1"));
+}
+
+TEST_F(HomeScreenTest, ListsHoldSummariesThroughEveryFlow) {
+    storeTechnician();
+    for (const char* id : {"r1", "r2"})
+        storeSheet(QString::fromLatin1(id), QStringLiteral("Rossi"), QStringLiteral("2025-03-0%1").arg(id[1]));
+    storeSheet(QStringLiteral("b3"), QStringLiteral("Bianchi"), QStringLiteral("2025-03-03"));
+    file.exec(QStringLiteral("INSERT INTO athlete_fields VALUES ('r1', 'telefono', '333'), ('r2', 'telefono', '333');"
+                             "UPDATE athlete_sheets SET photo = randomblob(300000) WHERE id LIKE 'r%'"));
+    FakeFileDialogs& dialogs = installFakeFileDialogs();
+    const QString backup = QDir::current().absoluteFilePath(QStringLiteral("backup.zav"));
+    auto openRossi = [&] {
+        QTest::mouseClick(cards()->viewport(), Qt::LeftButton, {}, cards()->cardRect(1).center() + QPoint(0, 30));
+        waitUntil([&] { return stack.depth() == 2; });
+    };
+    const struct {
+        const char* flow;
+        std::function<void()> run;
+    } flows[] = {
+        {"start", [&] { startHome(); waitLoaded(); }},
+        {"search", [&] { home->findChild<QLineEdit*>(QStringLiteral("athlete-search"))->setText(QStringLiteral("ross")); }},
+        {"picker", [&] { home->findChild<QLineEdit*>(QStringLiteral("athlete-search"))->clear(); openRossi(); }},
+        {"back", [&] { stack.pop(); waitUntil([&] { return stack.depth() == 1; }); }},
+        {"new sheet",
+         [&] {
+             openRossi();
+             buttonWithText(stack.top(), QStringLiteral("Nuova scheda"))->click();
+             waitUntil([&] { return qobject_cast<AthleteFormPage*>(stack.top()) != nullptr; });
+             EXPECT_TRUE(home->hasWorkToSave()); // the one sheet open, whole
+             stack.pop();
+             drainPendingWork();
+             waitUntil([&] { return !home->hasWorkToSave() && count("SELECT count(*) FROM athlete_sheets") == QStringLiteral("4"); });
+         }},
+        {"import",
+         [&] {
+             dialogs.savePathAnswers = {backup};
+             home->findChild<QAbstractButton*>(QStringLiteral("export-database-button"))->click();
+             buttonWithText(waitForTopLevel(QStringLiteral("protect-backup-dialog")), QStringLiteral("Esporta senza password"))->click();
+             waitUntil([&] { return transientMessage(&stack) == QStringLiteral("Database esportato"); });
+             const SummaryList before = home->summaries();
+             dialogs.openPathAnswers = {backup};
+             home->findChild<QAbstractButton*>(QStringLiteral("import-database-button"))->click();
+             waitUntil([&] { return home->summaries().front() != before.front(); });
+         }},
+        {"delete",
+         [&] {
+             QTest::mouseClick(cards()->viewport(), Qt::LeftButton, {}, cards()->deleteButtonRect(0).center());
+             buttonWithText(waitForDialog("confirm-dialog"), QStringLiteral("Elimina"))->click();
+             waitUntil([&] { return home->summaries().size() == 3u; });
+         }},
+    };
+    for (const auto& f : flows) {
+        SCOPED_TRACE(f.flow);
+        f.run();
+        drainPendingWork();
+        EXPECT_FALSE(home->hasWorkToSave()); // no sheet is held whole once its editor is closed
+        QStringList listed;
+        for (const auto& summary : home->summaries()) {
+            const QString id = summary->id();
+            listed << summary->displayName() + (summary->hasPhoto() ? QStringLiteral(" (foto)") : QString());
+            EXPECT_EQ(summary->f(QStringLiteral("telefono")), QString()) << id.toStdString();
+            EXPECT_EQ(summary->hasPhoto(), count(qPrintable(QStringLiteral("SELECT photo IS NOT NULL FROM athlete_sheets WHERE id = '%1'").arg(id))) == QStringLiteral("1"));
+        }
+        // The grid shows the very summaries the home screen holds.
+        for (const SummaryList& group : cards()->groups())
+            for (const auto& summary : group)
+                EXPECT_NE(std::find(home->summaries().begin(), home->summaries().end(), summary), home->summaries().end());
+        EXPECT_EQ(home->summaries().size(), QString(count("SELECT count(*) FROM athlete_sheets")).toUInt()) << listed.join(u',').toStdString();
+    }
+}
+
+TEST_F(HomeScreenTest, EditsReachThePickerAndTheGrid) {
+    storeTechnician();
+    storeSheet(QStringLiteral("r1"), QStringLiteral("Rossi"), QStringLiteral("2025-03-01"));
+    startHome();
+    waitLoaded();
+    QTest::mouseClick(cards()->viewport(), Qt::LeftButton, {}, cards()->cardRect(0).center() + QPoint(0, 30));
+    waitUntil([&] { return stack.depth() == 2; });
+    auto* picker = qobject_cast<AthleteSheetPicker*>(stack.top());
+    Card* sheetCard = picker->findChild<Card*>(QStringLiteral("sheet-card-r1"));
+    QTest::mouseClick(sheetCard, Qt::LeftButton, {}, QPoint(20, sheetCard->height() - 10));
+    waitUntil([&] { return qobject_cast<AthleteFormPage*>(stack.top()) != nullptr; });
+    auto* editor = qobject_cast<AthleteFormPage*>(stack.top());
+
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    QImage red(40, 40, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    red.save(&buffer, "PNG");
+    const std::shared_ptr<AthleteSheet>& sheet = editor->sheet();
+    sheet->setField(QStringLiteral("cognome"), QStringLiteral("Verdi"));
+    sheet->setField(QStringLiteral("societa"), QStringLiteral("Arco Club"));
+    sheet->setField(QStringLiteral("dataScheda"), QStringLiteral("2024-12-24"));
+    sheet->setPhotoBytes(png);
+    buttonWithText(editor, QStringLiteral("Salva"))->click();
+    waitUntil([&] { return picker->findChild<Card*>(QStringLiteral("sheet-card-r1"))->accessibleName() == QStringLiteral("24/12/2024"); });
+    EXPECT_NE(picker->findChild<AspectGrid*>(QStringLiteral("sheet-grid-2024")), nullptr);
+
+    stack.pop();
+    stack.pop();
+    drainPendingWork();
+    waitUntil([&] { return stack.depth() == 1 && !home->hasWorkToSave(); });
+    ASSERT_EQ(cards()->groups().size(), 1u);
+    const SheetSummary& shown = *cards()->groups()[0].front();
+    EXPECT_EQ(shown.displayName(), QStringLiteral("Verdi"));
+    EXPECT_EQ(AthleteCardView::descriptionText(cards()->groups()[0]), QStringLiteral("1 scheda · Arco Club"));
+    waitUntil([&] { return !cards()->photos().picture(shown).isNull(); });
 }
 
 TEST_F(HomeScreenTest, APasswordBackupIsWrittenAndReadThroughItsDialogs) {
@@ -403,10 +521,7 @@ TEST_P(WindowCloseTest, ClosingTheWindowWithTheEditorOpenExitsCleanlyAndKeepsThe
     });
     ASSERT_EQ(pages()->depth(), expectedDepth);
     QTest::keyClicks(name->editor(), QStringLiteral("Mario"));
-    const auto edited = std::find_if(screen->sheets().begin(), screen->sheets().end(),
-                                     [](const auto& sheet) { return sheet->f(QStringLiteral("nome")) == QStringLiteral("Mario"); });
-    ASSERT_NE(edited, screen->sheets().end());
-    const QString id = (*edited)->id();
+    const QString id = qobject_cast<AthleteFormPage*>(pages()->top())->sheet()->id();
 
     // As the window manager's close button does, at once (no autosave has run yet), while the
     // program's own event loop runs; the loop ends when its last window has closed.
@@ -451,7 +566,7 @@ TEST_F(HomeScreenTest, UnreadableSheetsAreCountedAndLeftInTheFileAsTheyWere) {
     startHome();
     waitLoaded();
     QStringList listed;
-    for (const auto& sheet : home->sheets())
+    for (const auto& sheet : home->summaries())
         listed << sheet->id();
     EXPECT_EQ(listed, (QStringList{"g3", "g2", "g1"}));
     EXPECT_EQ(transientMessage(&stack), QStringLiteral("4 schede non leggibili sono state lasciate nel database"));

@@ -23,7 +23,6 @@ QCoro::Task<std::optional<Technician>> TechnicianRepository::read() {
     technician.lastName = lastName.value_or(QString());
     if (!technician.isComplete())
         co_return std::nullopt;
-    co_await attributeLegacySheets(technician);
     co_return technician;
 }
 

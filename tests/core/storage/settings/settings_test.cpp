@@ -85,9 +85,12 @@ TEST_F(SettingsTest, TechnicianIsStoredTrimmedAndAuthorsSheetsWithoutAuthor) {
     EXPECT_EQ(file.rows(QStringLiteral("SELECT id, author_first_name, author_last_name FROM athlete_sheets ORDER BY id")),
               (QStringList{"lastOnly||Verdi", "none|Anna|Bianchi", "own|Luca|Neri", "spaces| | "}));
 
-    // Every read attributes sheets that still lack an author.
+    // Sheets that still lack an author get one when the start asks for it, not by reading.
     file.exec(QStringLiteral("INSERT INTO athlete_sheets (id, created_at, updated_at) VALUES ('later', 't', 't')"));
-    EXPECT_EQ(awaitTask(TechnicianRepository().read()), (Technician{QStringLiteral("Anna"), QStringLiteral("Bianchi")}));
+    const auto technician = awaitTask(TechnicianRepository().read());
+    EXPECT_EQ(technician, (Technician{QStringLiteral("Anna"), QStringLiteral("Bianchi")}));
+    EXPECT_EQ(file.scalar(QStringLiteral("SELECT author_last_name FROM athlete_sheets WHERE id = 'later'")), QString());
+    awaitTask(TechnicianRepository().attributeLegacySheets(*technician));
     EXPECT_EQ(file.scalar(QStringLiteral("SELECT author_last_name FROM athlete_sheets WHERE id = 'later'")),
               QStringLiteral("Bianchi"));
 }

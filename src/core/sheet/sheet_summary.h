@@ -1,0 +1,60 @@
+#pragma once
+
+#include "core/sheet/athlete_sheet.h"
+
+#include <QStringList>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace deduvere {
+
+// Who wrote a sheet. Stored behind the photo, so read only for the sheets a page shows.
+struct Authorship {
+    QString firstName;
+    QString lastName;
+    bool isImported = false;
+};
+
+// What the home lists show, group and order a sheet by, without its photo or its other fields.
+class SheetSummary {
+public:
+    // The fields a summary holds: identity, date, season and club.
+    static const QStringList& fieldKeys();
+
+    SheetSummary(QString id, Timestamp createdAt, Timestamp updatedAt, FieldMap fields, bool hasPhoto);
+    // The summary of a sheet in memory, authorship included.
+    static SheetSummary of(const AthleteSheet& sheet);
+
+    const QString& id() const { return id_; }
+    Timestamp createdAt() const { return createdAt_; }
+    Timestamp updatedAt() const { return updatedAt_; }
+    bool hasPhoto() const { return hasPhoto_; }
+    QString f(const QString& key) const;
+
+    const std::optional<Authorship>& authorship() const { return authorship_; }
+    void setAuthorship(Authorship authorship) { authorship_ = std::move(authorship); }
+    // "" and false until the authorship is read.
+    bool isImported() const { return authorship_ && authorship_->isImported; }
+    QString authorName() const;
+
+    // Kept from construction: the search groups and filters every summary on each keystroke.
+    const QString& displayName() const { return displayName_; }
+    const QString& athleteKey() const { return athleteKey_; }
+    Timestamp sheetDate() const { return sheetDateOf(fields_, createdAt_); }
+
+private:
+    QString id_;
+    Timestamp createdAt_;
+    Timestamp updatedAt_;
+    FieldMap fields_;
+    bool hasPhoto_ = false;
+    std::optional<Authorship> authorship_;
+    QString displayName_;
+    QString athleteKey_;
+};
+
+// Summaries are shared by identity between the home list, its grid and the sheet picker.
+using SummaryList = std::vector<std::shared_ptr<SheetSummary>>;
+
+} // namespace deduvere
