@@ -26,31 +26,48 @@ QString authorKey(const QString& lastName, const QString& firstName) {
     return lastName.trimmed().toLower() + QLatin1Char('|') + firstName.trimmed().toLower();
 }
 
+const QString identityKeys[] = {sheetkeys::cognome, sheetkeys::nome, sheetkeys::dataScheda};
+
 struct LocalSheets {
     QSet<QString> keys;
     QSet<QString> authors;
 };
 
+// One streamed pass that keeps only the keys, whatever the size of the database: each sheet with
+// its identity fields. A key stored as bytes is no text key, however it reads.
 LocalSheets localSheets(SqlSession& session) {
-    QHash<QString, QHash<QString, QString>> identity; // sheet -> field key -> value
-    // A key stored as bytes is no text key, however it reads.
-    session.forEachRow(
-        u"SELECT athlete_id, field_key, value FROM athlete_fields WHERE typeof(field_key) = 'text'"_s, {},
-        [&](const SqlCursor& row) {
-            QHash<QString, QString>& fields = identity[row.text(0)];
-            const QString key = row.text(1);
-            if (!fields.contains(key))
-                fields.insert(key, row.text(2));
-        });
     LocalSheets local;
-    session.forEachRow(u"SELECT id, author_first_name, author_last_name FROM athlete_sheets"_s, {},
-                       [&](const SqlCursor& row) {
-                           const QHash<QString, QString> fields = identity.value(row.text(0));
-                           local.keys.insert(
-                               duplicateKey(fields.value(sheetkeys::cognome), fields.value(sheetkeys::nome),
-                                            fields.value(sheetkeys::dataScheda), row.text(2), row.text(1)));
-                           local.authors.insert(authorKey(row.text(2), row.text(1)));
-                       });
+    QString sheet;
+    QString names[3]; // surname, name, date
+    QString authorFirst;
+    QString authorLast;
+    auto close = [&] {
+        if (sheet.isNull())
+            return;
+        local.keys.insert(duplicateKey(names[0], names[1], names[2], authorLast, authorFirst));
+        local.authors.insert(authorKey(authorLast, authorFirst));
+    };
+    session.forEachRow(
+        u"SELECT s.id, s.author_first_name, s.author_last_name, f.field_key, f.value FROM athlete_sheets s "
+        "LEFT JOIN athlete_fields f ON f.athlete_id = s.id AND typeof(f.field_key) = 'text' "
+        "AND f.field_key IN (?, ?, ?) ORDER BY s.id"_s,
+        {sheetkeys::cognome, sheetkeys::nome, sheetkeys::dataScheda}, [&](const SqlCursor& row) {
+            if (row.text(0) != sheet) {
+                close();
+                sheet = row.text(0);
+                authorFirst = row.text(1);
+                authorLast = row.text(2);
+                for (QString& part : names)
+                    part.clear();
+            }
+            if (row.isNull(3))
+                return;
+            const QString key = row.text(3);
+            for (int i = 0; i < 3; ++i)
+                if (key == identityKeys[i])
+                    names[i] = row.text(4);
+        });
+    close();
     return local;
 }
 
@@ -94,8 +111,6 @@ void setColumn(ColumnValues& values, const QString& column, QVariant value) {
         }
     values.emplace_back(column, std::move(value));
 }
-
-const QString identityKeys[] = {sheetkeys::cognome, sheetkeys::nome, sheetkeys::dataScheda};
 
 } // namespace
 
