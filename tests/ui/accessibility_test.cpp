@@ -1,7 +1,7 @@
 #include "support/accessibility_on.h"
 #include "support/await_task.h"
-#include "support/summaries.h"
 #include "support/sqlite_file.h"
+#include "support/summaries.h"
 #include "support/widget_helpers.h"
 #include "ui/dialogs/backup_password_dialog.h"
 #include "ui/dialogs/confirm_dialog.h"
@@ -410,7 +410,7 @@ TEST(AthleteGridAccessibilityTest, CardsAreListItemsWithDescriptionAndDelete) {
 }
 
 // The colour of the viewport's pixel on the left edge of the card, where the ring is drawn.
-QRgb edgeColour(AthleteCardView& view, int index) {
+QRgb edgeColor(AthleteCardView& view, int index) {
     const QRect card = view.cardRect(index);
     return view.viewport()->grab().toImage().pixelColor(card.left() + 1, card.center().y()).rgb();
 }
@@ -441,8 +441,8 @@ TEST(AthleteGridKeyboardTest, TabReachesTheGridArrowsMoveTheRingEnterOpensDelete
     EXPECT_EQ(tabs, 5); // import, export, "Esporta CSV", "Aggiungi scheda", the grid
     EXPECT_EQ(view->currentIndex(), 0);
     const QRgb primary = currentColorScheme().primary.rgb();
-    EXPECT_EQ(edgeColour(*view, 0), primary);
-    EXPECT_NE(edgeColour(*view, 1), primary);
+    EXPECT_EQ(edgeColor(*view, 0), primary);
+    EXPECT_NE(edgeColor(*view, 1), primary);
 
     // Cards: Bianchi Gialli / Neri Rossi / Verdi.
     const struct {
@@ -454,8 +454,8 @@ TEST(AthleteGridKeyboardTest, TabReachesTheGridArrowsMoveTheRingEnterOpensDelete
         QTest::keyClick(view, move.key);
         EXPECT_EQ(view->currentIndex(), move.current) << QKeySequence(move.key).toString().toStdString();
     }
-    EXPECT_EQ(edgeColour(*view, 4), primary);
-    EXPECT_NE(edgeColour(*view, 0), primary);
+    EXPECT_EQ(edgeColor(*view, 4), primary);
+    EXPECT_NE(edgeColor(*view, 0), primary);
     EXPECT_EQ(QAccessible::queryAccessibleInterface(view)->focusChild()->text(QAccessible::Name),
               QStringLiteral("Verdi Anna"));
 
@@ -483,7 +483,7 @@ TEST(AthleteGridKeyboardTest, TabReachesTheGridArrowsMoveTheRingEnterOpensDelete
     // Leaving the grid takes the ring away.
     QTest::keyClick(view, Qt::Key_Tab);
     EXPECT_FALSE(view->hasFocus());
-    EXPECT_NE(edgeColour(*view, 2), primary);
+    EXPECT_NE(edgeColor(*view, 2), primary);
 }
 
 TEST(SheetPickerKeyboardTest, CardsAreNamedByDateAndWorkFromTheKeyboard) {

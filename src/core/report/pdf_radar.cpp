@@ -19,8 +19,8 @@ QPointF pointOn(const QSizeF& size, double radius, int axis, int count) {
     return {size.width() / 2 + radius * std::cos(angle), size.height() / 2 + radius * std::sin(angle)};
 }
 
-void strokePath(QPainter& painter, const QPainterPath& path, const QColor& colour, double width) {
-    painter.setPen(QPen(colour, width));
+void strokePath(QPainter& painter, const QPainterPath& path, const QColor& color, double width) {
+    painter.setPen(QPen(color, width));
     painter.setBrush(Qt::NoBrush);
     painter.drawPath(path);
 }

@@ -17,9 +17,9 @@ QPointF pointOn(const QPointF& centre, double radius, int axis, size_t count) {
     return {centre.x() + radius * std::cos(angle), centre.y() + radius * std::sin(angle)};
 }
 
-QColor withOpacity(QColor colour, double opacity) {
-    colour.setAlphaF(static_cast<float>(opacity));
-    return colour;
+QColor withOpacity(QColor color, double opacity) {
+    color.setAlphaF(static_cast<float>(opacity));
+    return color;
 }
 
 } // namespace

@@ -33,7 +33,7 @@ void drawMarker(QPainter& painter, size_t series, const QPointF& at) {
     }
 }
 
-QColor seriesColour(const ColorScheme& scheme, size_t series) {
+QColor seriesColor(const ColorScheme& scheme, size_t series) {
     switch (series % 3) {
     case 0:
         return scheme.primary;
@@ -79,9 +79,9 @@ void paintTrend(QPainter& painter, const QSizeF& area, const QStringList& dates,
                          Qt::AlignHCenter | Qt::AlignTop, dates[i]);
 
     for (size_t s = 0; s < series.size(); ++s) {
-        const QColor colour = seriesColour(scheme, s);
+        const QColor color = seriesColor(scheme, s);
         const auto& values = series[s].values;
-        painter.setPen(QPen(colour, 2.4));
+        painter.setPen(QPen(color, 2.4));
         for (size_t i = 1; i < values.size(); ++i)
             if (values[i - 1] && values[i])
                 painter.drawLine(QPointF(xOf(static_cast<qsizetype>(i - 1)), yOf(*values[i - 1])),
@@ -96,9 +96,9 @@ void paintTrend(QPainter& painter, const QSizeF& area, const QStringList& dates,
     // The legend, one entry per line, across the top.
     double x = plot.left();
     for (size_t s = 0; s < series.size(); ++s) {
-        const QColor colour = seriesColour(scheme, s);
+        const QColor color = seriesColor(scheme, s);
         const double middle = 14;
-        painter.setPen(QPen(colour, 2.4));
+        painter.setPen(QPen(color, 2.4));
         painter.drawLine(QPointF(x, middle), QPointF(x + 28, middle));
         painter.setBrush(scheme.surface);
         drawMarker(painter, s, QPointF(x + 14, middle));

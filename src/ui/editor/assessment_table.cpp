@@ -6,7 +6,7 @@
 #include "ui/kit/card.h"
 #include "ui/kit/section_header.h"
 #include "ui/theme/color_scheme.h"
-#include "ui/theme/scheme_colour.h"
+#include "ui/theme/scheme_color.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -31,7 +31,7 @@ QWidget* columnHeaders(QWidget* parent) {
         font.setBold(true);
         font.setPixelSize(12);
         label->setFont(font);
-        keepTextInSchemeColour(label, &ColorScheme::onSurfaceVariant);
+        keepTextInSchemeColor(label, &ColorScheme::onSurfaceVariant);
         if (width > 0)
             label->setFixedWidth(width);
         row->addWidget(label, stretch);

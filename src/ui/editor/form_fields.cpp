@@ -4,7 +4,7 @@
 #include "ui/kit/flow_layout.h"
 #include "ui/kit/heading.h"
 #include "ui/theme/color_scheme.h"
-#include "ui/theme/scheme_colour.h"
+#include "ui/theme/scheme_color.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -170,7 +170,7 @@ SubHeading::SubHeading(const QString& title, QWidget* parent)
     QFont bold = label->font();
     bold.setBold(true);
     label->setFont(bold);
-    keepTextInSchemeColour(label, &ColorScheme::primary);
+    keepTextInSchemeColor(label, &ColorScheme::primary);
     column->addWidget(label);
 }
 

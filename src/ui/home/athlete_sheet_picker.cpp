@@ -9,7 +9,7 @@
 #include "ui/kit/heading.h"
 #include "ui/kit/title_bar.h"
 #include "ui/theme/color_scheme.h"
-#include "ui/theme/scheme_colour.h"
+#include "ui/theme/scheme_color.h"
 
 #include <QFrame>
 #include <QKeySequence>
@@ -31,7 +31,7 @@ QLabel* styledLabel(const QString& text, QWidget* parent, double scale, QFont::W
     font.setPointSizeF(font.pointSizeF() * scale);
     font.setWeight(weight);
     label->setFont(font);
-    keepTextInSchemeColour(label, role);
+    keepTextInSchemeColor(label, role);
     return label;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ui/theme/icons.h"
-#include "ui/theme/scheme_colour.h"
+#include "ui/theme/scheme_color.h"
 
 #include <QPushButton>
 #include <QToolButton>

@@ -28,16 +28,16 @@ SectionHeader::SectionHeader(const QString& title, const QString& subtitle, Size
     subtitleLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     row->addWidget(titleLabel, 1);
     row->addWidget(subtitleLabel);
-    applyTextColour();
+    applyTextColor();
 }
 
 void SectionHeader::changeEvent(QEvent* event) {
     if (event->type() == QEvent::PaletteChange)
-        applyTextColour();
+        applyTextColor();
     QFrame::changeEvent(event);
 }
 
-void SectionHeader::applyTextColour() {
+void SectionHeader::applyTextColor() {
     for (QLabel* label : findChildren<QLabel*>()) {
         QPalette palette = label->palette();
         palette.setColor(QPalette::WindowText, currentColorScheme().onPrimaryContainer);

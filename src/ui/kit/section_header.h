@@ -18,7 +18,7 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    void applyTextColour();
+    void applyTextColor();
 };
 
 } // namespace deduvere

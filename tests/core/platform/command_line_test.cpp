@@ -55,7 +55,7 @@ TEST(CommandLineTest, RefusedLinesSayWhyInItalian) {
     } cases[] = {
         {{"--data-dir"}, "l’opzione --data-dir richiede il nome di una cartella"},
         {{"--data-dir="}, "l’opzione --data-dir richiede il nome di una cartella"},
-        {{"--colour"}, "opzione sconosciuta: --colour"},
+        {{"--color"}, "opzione sconosciuta: --color"},
         {{"-x", "--help"}, "opzione sconosciuta: -x"},
         {{"scheda.sqlite"}, "argomento inatteso: scheda.sqlite"},
     };

@@ -1,8 +1,8 @@
 #include "core/storage/app_database.h"
 #include "core/storage/schema.h"
 #include "support/await_task.h"
-#include "support/sqlite_file.h"
 #include "support/sql_jobs.h"
+#include "support/sqlite_file.h"
 
 #include <QDir>
 #include <QFile>

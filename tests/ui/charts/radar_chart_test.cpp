@@ -81,7 +81,7 @@ TEST(RadarChartTest, ValuesAreClampedToTheScale) {
     EXPECT_NEAR(recorder.ellipses[0].width(), 6.8, 0.01);
 }
 
-TEST(RadarChartTest, RepaintsOnlyWhenValuesOrColoursChange) {
+TEST(RadarChartTest, RepaintsOnlyWhenValuesOrColorsChange) {
     applyColorScheme(ColorScheme::fromSeed(seedColor, ThemeMode::Light));
     RadarChart chart(5, 360);
     chart.show();

@@ -11,10 +11,10 @@ using namespace deduvere::test;
 namespace {
 
 // The segments drawn in a colour below the legend: the lines of one series.
-std::vector<QLineF> segmentsIn(const Drawing& drawing, const QColor& colour) {
+std::vector<QLineF> segmentsIn(const Drawing& drawing, const QColor& color) {
     std::vector<QLineF> segments;
     for (size_t i = 0; i < drawing.lines.size(); ++i)
-        if (drawing.linePens[i].color() == colour && drawing.lines[i].p1().y() > 30)
+        if (drawing.linePens[i].color() == color && drawing.lines[i].p1().y() > 30)
             segments.push_back(drawing.lines[i]);
     return segments;
 }

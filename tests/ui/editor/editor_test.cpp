@@ -529,7 +529,7 @@ TEST(EditorTest, ASwitchedSectionShowsFromItsTop) {
     EXPECT_EQ(bar->value(), 0);
 }
 
-TEST(EditorTest, ColoursTakenDuringAThemeBlendFollowTheSchemeThatEndsIt) {
+TEST(EditorTest, ColorsTakenDuringAThemeBlendFollowTheSchemeThatEndsIt) {
     const ColorScheme light = ColorScheme::fromSeed(seedColor, ThemeMode::Light);
     const ColorScheme dark = ColorScheme::fromSeed(seedColor, ThemeMode::Dark);
     applyColorScheme(ColorScheme::blend(light, dark, 0.5));
@@ -539,17 +539,17 @@ TEST(EditorTest, ColoursTakenDuringAThemeBlendFollowTheSchemeThatEndsIt) {
     applyColorScheme(dark);
     QCoreApplication::processEvents();
 
-    const auto textColour = [](const QWidget* widget) { return widget->palette().color(QPalette::WindowText); };
+    const auto textColor = [](const QWidget* widget) { return widget->palette().color(QPalette::WindowText); };
     const QList<QLabel*> subHeadings = editor.page->findChildren<QLabel*>(QStringLiteral("sub-heading"));
     ASSERT_FALSE(subHeadings.isEmpty());
     for (const QLabel* label : subHeadings)
-        EXPECT_EQ(textColour(label), dark.primary) << label->text().toStdString();
+        EXPECT_EQ(textColor(label), dark.primary) << label->text().toStdString();
     const auto* columnHeaders = editor.page->findChild<QWidget*>(QStringLiteral("column-headers"));
     ASSERT_NE(columnHeaders, nullptr);
     const QList<QLabel*> headers = columnHeaders->findChildren<QLabel*>();
     ASSERT_FALSE(headers.isEmpty());
     for (const QLabel* label : headers)
-        EXPECT_EQ(textColour(label), dark.onSurfaceVariant) << label->text().toStdString();
+        EXPECT_EQ(textColor(label), dark.onSurfaceVariant) << label->text().toStdString();
 
     const auto image = [](const QIcon& icon, int side) { return icon.pixmap(side, side).toImage(); };
     const QLabel* calendar = nullptr;

@@ -16,9 +16,9 @@ using namespace deduvere::test;
 
 namespace {
 
-QByteArray encoded(QSize size, QColor colour, const char* format) {
+QByteArray encoded(QSize size, QColor color, const char* format) {
     QImage image(size, QImage::Format_RGB32);
-    image.fill(colour);
+    image.fill(color);
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);

@@ -36,10 +36,10 @@ TEST(IconsTest, EveryIconIsItsOwnGlyphOfTheCompiledInFont) {
 // Share of the pixels that are painted, and whether every painted pixel is of the colour asked.
 struct Coverage {
     double painted = 0;
-    bool onlyColour = true;
+    bool onlyColor = true;
 };
 
-Coverage coverage(const QImage& image, const QColor& colour) {
+Coverage coverage(const QImage& image, const QColor& color) {
     Coverage result;
     int painted = 0;
     const QImage plain = image.convertToFormat(QImage::Format_ARGB32);
@@ -50,39 +50,39 @@ Coverage coverage(const QImage& image, const QColor& colour) {
                 continue;
             ++painted;
             // Antialiased edges keep the hue; their colour is only rounded.
-            if (pixel.alpha() > 64 && (std::abs(pixel.red() - colour.red()) > 8 ||
-                                       std::abs(pixel.green() - colour.green()) > 8 ||
-                                       std::abs(pixel.blue() - colour.blue()) > 8))
-                result.onlyColour = false;
+            if (pixel.alpha() > 64 && (std::abs(pixel.red() - color.red()) > 8 ||
+                                       std::abs(pixel.green() - color.green()) > 8 ||
+                                       std::abs(pixel.blue() - color.blue()) > 8))
+                result.onlyColor = false;
         }
     result.painted = painted / static_cast<double>(plain.width() * plain.height());
     return result;
 }
 
-TEST(IconsTest, DrawnInTheThemeColourAtTheDevicesResolution) {
-    const QColor colour(0x17, 0x36, 0x5D);
+TEST(IconsTest, DrawnInTheThemeColorAtTheDevicesResolution) {
+    const QColor color(0x17, 0x36, 0x5D);
     for (const IconKind kind : allKinds) {
-        const QIcon icon = makeIcon(kind, colour);
+        const QIcon icon = makeIcon(kind, color);
         for (const qreal ratio : {1.0, 1.5, 2.0, 3.0}) {
             const QPixmap scaled = icon.pixmap(QSize(24, 24), ratio);
             // Drawn at the device's pixels, not an enlarged 24-pixel picture.
             EXPECT_EQ(scaled.size(), QSize(qRound(24 * ratio), qRound(24 * ratio))) << ratio;
             EXPECT_EQ(scaled.devicePixelRatio(), ratio);
             const QImage direct =
-                makeIcon(kind, colour).pixmap(QSize(qRound(24 * ratio), qRound(24 * ratio)), 1.0).toImage();
+                makeIcon(kind, color).pixmap(QSize(qRound(24 * ratio), qRound(24 * ratio)), 1.0).toImage();
             EXPECT_EQ(scaled.toImage().convertToFormat(QImage::Format_ARGB32),
                       direct.convertToFormat(QImage::Format_ARGB32))
                 << ratio;
-            const Coverage drawn = coverage(scaled.toImage(), colour);
+            const Coverage drawn = coverage(scaled.toImage(), color);
             EXPECT_GT(drawn.painted, 0.04) << static_cast<int>(kind) << " at " << ratio;
             EXPECT_LT(drawn.painted, 0.9) << static_cast<int>(kind) << " at " << ratio;
-            EXPECT_TRUE(drawn.onlyColour) << static_cast<int>(kind) << " at " << ratio;
+            EXPECT_TRUE(drawn.onlyColor) << static_cast<int>(kind) << " at " << ratio;
         }
     }
     // Another colour, another picture: the icons follow the theme.
     const QImage light = makeIcon(IconKind::Save, Qt::white).pixmap(24, 24).toImage();
-    EXPECT_TRUE(coverage(light, Qt::white).onlyColour);
-    EXPECT_FALSE(coverage(light, colour).onlyColour);
+    EXPECT_TRUE(coverage(light, Qt::white).onlyColor);
+    EXPECT_FALSE(coverage(light, color).onlyColor);
 }
 
 TEST(IconsTest, TheFilledFormDiffersWhereTheFontHasAnOutline) {

@@ -11,6 +11,6 @@ using SchemeRole = QColor ColorScheme::*;
 
 // Gives the widget's text the colour of role in the scheme now in force, and again after every
 // change of scheme, so that a widget made during a theme blend does not keep a half-way colour.
-void keepTextInSchemeColour(QWidget* widget, SchemeRole role);
+void keepTextInSchemeColor(QWidget* widget, SchemeRole role);
 
 } // namespace deduvere
