@@ -31,4 +31,12 @@ public:
     using AppError::AppError;
 };
 
+// The text the coach reads for a failure: the message of the program's own errors, the
+// library's text otherwise.
+inline QString failureText(const std::exception& error) {
+    if (const auto* own = dynamic_cast<const AppError*>(&error))
+        return own->message();
+    return QString::fromUtf8(error.what());
+}
+
 } // namespace deduvere

@@ -1,12 +1,11 @@
 // The editor's two report actions, "Salva PDF" and "Stampa".
 
+#include "core/platform/async/action_result.h"
 #include "core/report/pdf_output_service.h"
 #include "ui/editor/athlete_form_page.h"
 #include "ui/kit/transient_message.h"
 
 #include <QPointer>
-
-#include <exception>
 
 using namespace Qt::StringLiterals;
 
@@ -26,16 +25,10 @@ QCoro::Task<void> AthleteFormPage::printPdf() {
 
 QCoro::Task<void> AthleteFormPage::runPdfAction(QCoro::Task<void> action, QString label) {
     QPointer<AthleteFormPage> self = this;
-    QString failure;
-    try {
-        co_await action;
-        co_return;
-    } catch (const std::exception& error) {
-        failure = QString::fromUtf8(error.what());
-    }
+    const ActionResult<void> result = co_await resultOf(std::move(action));
     // Only while the editor is still shown.
-    if (self && self->isVisible())
-        showTransientMessage(self, u"Errore durante %1 del PDF: %2"_s.arg(label, failure));
+    if (!result && self && self->isVisible())
+        showTransientMessage(self, u"Errore durante %1 del PDF: %2"_s.arg(label, result.failure));
 }
 
 } // namespace deduvere

@@ -1,8 +1,12 @@
 // The sheets as a CSV table for a spreadsheet, from the home screen's toolbar.
 
 #include "core/analysis/csv_export.h"
+#include "core/platform/async/action_result.h"
 #include "core/platform/file_dialog_service.h"
 #include "ui/home/home_screen.h"
+#include "ui/kit/transient_message.h"
+
+#include <QPointer>
 
 using namespace Qt::StringLiterals;
 
@@ -35,11 +39,13 @@ QCoro::Task<bool> writeCsvOf(QStringList ids) {
 } // namespace
 
 QCoro::Task<void> HomeScreen::exportCsv() {
-    const QString done = u"Schede esportate in CSV"_s;
+    QPointer<HomeScreen> self = this;
     QStringList ids;
     for (const auto& summary : summaries_)
         ids << summary->id();
-    co_await runBackupAction(writeCsvOf(std::move(ids)), done);
+    const ActionResult<bool> exported = co_await resultOf(writeCsvOf(std::move(ids)));
+    if (self && endBackupAction(exported.failure) && *exported.value)
+        showTransientMessage(self, u"Schede esportate in CSV"_s);
 }
 
 } // namespace deduvere

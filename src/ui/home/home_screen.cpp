@@ -1,6 +1,7 @@
 #include "ui/home/home_screen.h"
 
 #include "core/analysis/sheet_comparison.h"
+#include "core/platform/async/action_result.h"
 #include "core/sheet/sheet_vocabulary.h"
 #include "ui/dialogs/confirm_dialog.h"
 #include "ui/home/athlete_sheet_picker.h"
@@ -196,18 +197,16 @@ QCoro::Task<void> HomeScreen::newSheet() {
 
 QCoro::Task<void> HomeScreen::newSheetFor(std::shared_ptr<SheetSummary> base) {
     QPointer<HomeScreen> self = this;
-    std::shared_ptr<AthleteSheet> whole;
-    try {
-        QCoro::Task<std::shared_ptr<AthleteSheet>> reading = wholeSheet(std::move(base));
-        whole = co_await reading;
-    } catch (const std::exception& error) {
-        if (self)
-            showReadFailure(error);
+    const ActionResult<std::shared_ptr<AthleteSheet>> whole = co_await resultOf(wholeSheet(std::move(base)));
+    if (!self)
+        co_return;
+    if (!whole) {
+        showReadFailure(whole.failure);
         co_return;
     }
-    if (!self || !whole)
+    if (!*whole.value)
         co_return;
-    auto sheet = newSheetLike(Timestamp::now(), *whole, technician_);
+    auto sheet = newSheetLike(Timestamp::now(), **whole.value, technician_);
     co_await saveAndOpen(std::move(sheet));
 }
 
@@ -247,19 +246,16 @@ QCoro::Task<void> HomeScreen::openAthlete(SummaryList group) {
         if (!sheet->authorship())
             unread << sheet->id();
     if (!unread.isEmpty()) {
-        try {
-            QCoro::Task<QHash<QString, Authorship>> reading = repository_.findAuthorship(unread);
-            const QHash<QString, Authorship> found = co_await reading;
-            for (const auto& sheet : group)
-                if (const auto authorship = found.constFind(sheet->id()); authorship != found.cend())
-                    sheet->setAuthorship(*authorship);
-        } catch (const std::exception& error) {
-            if (self)
-                showReadFailure(error);
-            co_return;
-        }
+        const ActionResult<QHash<QString, Authorship>> found = co_await resultOf(repository_.findAuthorship(unread));
         if (!self)
             co_return;
+        if (!found) {
+            showReadFailure(found.failure);
+            co_return;
+        }
+        for (const auto& sheet : group)
+            if (const auto authorship = found.value->constFind(sheet->id()); authorship != found.value->cend())
+                sheet->setAuthorship(*authorship);
     }
     AthleteSheetPicker* picker = makePicker(group);
     picker_ = picker;
@@ -273,17 +269,13 @@ QCoro::Task<void> HomeScreen::showTrend(SummaryList group) {
     QStringList ids;
     for (const auto& sheet : group)
         ids << sheet->id();
-    SheetList scores;
-    try {
-        QCoro::Task<SheetList> reading = repository_.findEach(ids, SheetParts::DateAndScores);
-        scores = co_await reading;
-    } catch (const std::exception& error) {
-        if (self)
-            showReadFailure(error);
+    const ActionResult<SheetList> scores = co_await resultOf(repository_.findEach(ids, SheetParts::DateAndScores));
+    if (!self)
         co_return;
-    }
-    if (self)
-        pages_.push(new AthleteTrendPage(scores));
+    if (!scores)
+        showReadFailure(scores.failure);
+    else
+        pages_.push(new AthleteTrendPage(*scores.value));
 }
 
 QCoro::Task<std::shared_ptr<AthleteSheet>> HomeScreen::wholeSheet(std::shared_ptr<SheetSummary> summary) {
@@ -296,16 +288,13 @@ QCoro::Task<std::shared_ptr<AthleteSheet>> HomeScreen::wholeSheet(std::shared_pt
 
 QCoro::Task<void> HomeScreen::openSummary(std::shared_ptr<SheetSummary> summary) {
     QPointer<HomeScreen> self = this;
-    std::shared_ptr<AthleteSheet> sheet;
-    try {
-        sheet = co_await wholeSheet(std::move(summary));
-    } catch (const std::exception& error) {
-        if (self)
-            showReadFailure(error);
+    const ActionResult<std::shared_ptr<AthleteSheet>> sheet = co_await resultOf(wholeSheet(std::move(summary)));
+    if (!self)
         co_return;
-    }
-    if (self && sheet)
-        co_await openSheet(std::move(sheet));
+    if (!sheet)
+        showReadFailure(sheet.failure);
+    else if (*sheet.value)
+        co_await openSheet(*sheet.value);
 }
 
 QCoro::Task<void> HomeScreen::openSheet(std::shared_ptr<AthleteSheet> sheet) {
@@ -338,26 +327,21 @@ void HomeScreen::refreshSummary(const AthleteSheet& sheet) {
             *summary = SheetSummary::of(sheet);
 }
 
-void HomeScreen::showReadFailure(const std::exception& error) {
-    showTransientMessage(this, u"Lettura non riuscita: "_s + QString::fromUtf8(error.what()));
+void HomeScreen::showReadFailure(const QString& failure) {
+    showTransientMessage(this, u"Lettura non riuscita: "_s + failure);
 }
 
 QCoro::Task<bool> HomeScreen::saveSheet(std::shared_ptr<AthleteSheet> sheet) {
     QPointer<HomeScreen> self = this;
     // The lists show the sheet as it is in memory, saved or not.
     refreshSummary(*sheet);
-    QString failure;
-    try {
-        co_await repository_.save(*sheet);
-    } catch (const std::exception& error) {
-        failure = QString::fromUtf8(error.what());
-    }
+    const ActionResult<void> saved = co_await resultOf(repository_.save(*sheet));
     if (!self)
-        co_return failure.isNull();
-    if (!failure.isNull()) {
+        co_return static_cast<bool>(saved);
+    if (!saved) {
         // Kept in memory and saved again on the next change, on close and when the window closes.
         unsaved_.insert(sheet);
-        showTransientMessage(this, u"Salvataggio non riuscito: "_s + failure);
+        showTransientMessage(this, u"Salvataggio non riuscito: "_s + saved.failure);
         co_return false;
     }
     unsaved_.erase(sheet);
@@ -373,13 +357,11 @@ QCoro::Task<std::optional<QString>> HomeScreen::saveWorkBeforeClosing() {
     pending.insert(unsaved_.begin(), unsaved_.end());
     std::optional<QString> failure;
     for (const auto& sheet : pending) {
-        try {
-            co_await repository_.save(*sheet);
-            if (self)
-                unsaved_.erase(sheet);
-        } catch (const std::exception& error) {
-            failure = QString::fromUtf8(error.what());
-        }
+        const ActionResult<void> saved = co_await resultOf(repository_.save(*sheet));
+        if (!saved)
+            failure = saved.failure;
+        else if (self)
+            unsaved_.erase(sheet);
     }
     co_return failure;
 }
@@ -398,15 +380,13 @@ QCoro::Task<void> HomeScreen::deleteSheets(SummaryList sheets) {
     rebuild();
     QString failure;
     for (const auto& sheet : sheets) {
-        try {
-            co_await repository_.deleteSheet(sheet->id());
-        } catch (const std::exception& error) {
-            failure = QString::fromUtf8(error.what());
-            if (self)
-                restore(sheet, before);
-        }
+        const ActionResult<void> deleted = co_await resultOf(repository_.deleteSheet(sheet->id()));
         if (!self)
             co_return;
+        if (!deleted) {
+            failure = deleted.failure;
+            restore(sheet, before);
+        }
     }
     if (!failure.isNull()) {
         rebuild();

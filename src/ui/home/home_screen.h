@@ -70,7 +70,7 @@ private:
     QCoro::Task<void> deleteSheets(SummaryList sheets);
     // The summary of the sheet shows it as it is now.
     void refreshSummary(const AthleteSheet& sheet);
-    void showReadFailure(const std::exception& error);
+    void showReadFailure(const QString& failure);
     // Stores the sheet; a failure is shown and the sheet kept as unsaved.
     QCoro::Task<bool> saveSheet(std::shared_ptr<AthleteSheet> sheet);
     void restore(const std::shared_ptr<SheetSummary>& sheet, const SummaryList& before);
@@ -82,7 +82,8 @@ private:
     // home_database_actions.cpp
     QCoro::Task<void> exportDatabase();
     QCoro::Task<void> importDatabase();
-    QCoro::Task<bool> runBackupAction(QCoro::Task<bool> action, QString successMessage);
+    // Hides the progress and shows a failure; true when there was none.
+    bool endBackupAction(const QString& failure);
     ProgressReport showBackupProgress(QString what);
 
     // home_csv_actions.cpp

@@ -1,5 +1,6 @@
 // The technician of this installation, settled when the home screen starts.
 
+#include "core/errors.h"
 #include "ui/dialogs/technician_dialog.h"
 #include "ui/home/home_screen.h"
 
@@ -31,14 +32,14 @@ QCoro::Task<void> HomeScreen::initialize() {
         }
     } catch (const std::exception& error) {
         if (self)
-            showInitializationError(u"Impossibile leggere o salvare i dati del tecnico: %1"_s.arg(QString::fromUtf8(error.what())));
+            showInitializationError(u"Impossibile leggere o salvare i dati del tecnico: %1"_s.arg(failureText(error)));
         co_return;
     }
     try {
         co_await load();
     } catch (const std::exception& error) {
         if (self)
-            showInitializationError(u"Impossibile caricare le schede: %1"_s.arg(QString::fromUtf8(error.what())));
+            showInitializationError(u"Impossibile caricare le schede: %1"_s.arg(failureText(error)));
         co_return;
     }
     if (!self)
