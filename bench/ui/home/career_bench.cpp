@@ -14,6 +14,7 @@
 #include "sheet_generator.h"
 #include "support/await_task.h"
 #include "support/fake_file_dialogs.h"
+#include "support/process_io.h"
 #include "support/widget_helpers.h"
 #include "ui/home/athlete_card_view.h"
 #include "ui/home/athlete_sheet_picker.h"
@@ -51,16 +52,6 @@ void report(const QString& figure, double value, const char* unit) {
 }
 
 double elapsedMs(const QElapsedTimer& timer) { return static_cast<double>(timer.nsecsElapsed()) / 1e6; }
-
-qint64 bytesWritten() {
-    QFile io(u"/proc/self/io"_s);
-    if (!io.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : io.readAll().split('\n'))
-        if (line.startsWith("wchar: "))
-            return line.mid(7).toLongLong();
-    return -1;
-}
 
 // Runs the event loop until the condition holds, sleeping while there is nothing to do, as the
 // program's own loop does: a busy loop would take a core from the database worker.

@@ -35,6 +35,18 @@ protected:
                       .arg(QString::fromLatin1(first), QString::fromLatin1(last)));
     }
 
+    // One stored sheet whose author is not the technician, for backups to repeat or not.
+    void storeRossiByLucaVerdi() {
+        awaitTask(repository.save(
+            AthleteSheet({.id = QStringLiteral("1"),
+                          .createdAt = Timestamp::now(),
+                          .updatedAt = Timestamp::now(),
+                          .fields = {{QStringLiteral("cognome"), QStringLiteral("Rossi")},
+                                     {QStringLiteral("dataScheda"), QStringLiteral("2024-05-03")}},
+                          .authorFirstName = QStringLiteral("Luca"),
+                          .authorLastName = QStringLiteral("Verdi")})));
+    }
+
     void emptySheets() {
         file.exec(
             QStringLiteral("DELETE FROM athlete_fields; DELETE FROM athlete_checks; DELETE FROM assessments; "
@@ -243,14 +255,7 @@ TEST_F(BackupServiceTest, MembersInAnyOrderMergeTheSameRows) {
 }
 
 TEST_F(BackupServiceTest, ImportedIdsCountTheSheetsAlreadyAdded) {
-    awaitTask(repository.save(
-        AthleteSheet({.id = QStringLiteral("1"),
-                      .createdAt = Timestamp::now(),
-                      .updatedAt = Timestamp::now(),
-                      .fields = {{QStringLiteral("cognome"), QStringLiteral("Rossi")},
-                                 {QStringLiteral("dataScheda"), QStringLiteral("2024-05-03")}},
-                      .authorFirstName = QStringLiteral("Luca"),
-                      .authorLastName = QStringLiteral("Verdi")})));
+    storeRossiByLucaVerdi();
     const struct {
         const char* name;
         QByteArray sheets;
@@ -333,14 +338,7 @@ TEST_F(BackupServiceTest, AuthorsFallBackToTheBackupsTechnicianThenToTecnicoNonI
 }
 
 TEST_F(BackupServiceTest, MissingAssessmentsMatterOnlyWhenASheetIsAdded) {
-    awaitTask(repository.save(
-        AthleteSheet({.id = QStringLiteral("1"),
-                      .createdAt = Timestamp::now(),
-                      .updatedAt = Timestamp::now(),
-                      .fields = {{QStringLiteral("cognome"), QStringLiteral("Rossi")},
-                                 {QStringLiteral("dataScheda"), QStringLiteral("2024-05-03")}},
-                      .authorFirstName = QStringLiteral("Luca"),
-                      .authorLastName = QStringLiteral("Verdi")})));
+    storeRossiByLucaVerdi();
     const QByteArray noAssessments = R"("athlete_checks":[])";
     const QStringList before = file.allDataRows();
     EXPECT_EQ(
@@ -476,14 +474,7 @@ TEST_F(BackupServiceTest, DeepNestingInAnIgnoredMemberIsReadWithoutRecursion) {
 }
 
 TEST_F(BackupServiceTest, ASheetThatCouldNotBeReadBackIsRefusedWithItsValue) {
-    awaitTask(repository.save(
-        AthleteSheet({.id = QStringLiteral("1"),
-                      .createdAt = Timestamp::now(),
-                      .updatedAt = Timestamp::now(),
-                      .fields = {{QStringLiteral("cognome"), QStringLiteral("Rossi")},
-                                 {QStringLiteral("dataScheda"), QStringLiteral("2024-05-03")}},
-                      .authorFirstName = QStringLiteral("Luca"),
-                      .authorLastName = QStringLiteral("Verdi")})));
+    storeRossiByLucaVerdi();
     const QStringList before = file.allDataRows();
     auto withSheet = [](const char* createdAt) {
         return QStringLiteral(

@@ -1,6 +1,7 @@
 #include "core/storage/app_database.h"
 #include "core/storage/athlete_repository.h"
 #include "support/await_task.h"
+#include "support/process_io.h"
 #include "support/sqlite_file.h"
 
 #include <gtest/gtest.h>
@@ -318,17 +319,6 @@ TEST_F(AthleteRepositoryTest, StoredRowsAfterASaveEqualThoseOfAWholeSave) {
         awaitTask(repository.save(edited));
         EXPECT_EQ(written, storedRowsOf(file, u"s"_s));
     }
-}
-
-// Bytes this process has handed to write() so far.
-qint64 bytesWritten() {
-    QFile io(u"/proc/self/io"_s);
-    if (!io.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : io.readAll().split('\n'))
-        if (line.startsWith("wchar: "))
-            return line.mid(7).toLongLong();
-    return -1;
 }
 
 TEST_F(AthleteRepositoryTest, AnUnchangedPhotoIsNotWrittenAgain) {
