@@ -1,23 +1,11 @@
 #include "core/analysis/reassessment.h"
 
-#include "core/sheet/sheet_vocabulary.h"
-
 namespace deduvere {
-
-namespace {
-
-QDate assessmentDay(const SheetSummary& sheet) {
-    // A plain date is the usual case and needs no time-zone work; anything else goes the long way.
-    const QDate plain = QDate::fromString(sheet.f(sheetkeys::dataScheda), Qt::ISODate);
-    return plain.isValid() ? plain : sheet.sheetDate().localDate();
-}
-
-} // namespace
 
 QDate lastAssessmentDay(const SummaryList& sheets) {
     QDate latest;
     for (const auto& sheet : sheets) {
-        const QDate day = assessmentDay(*sheet);
+        const QDate& day = sheet->sheetDay();
         if (!latest.isValid() || day > latest)
             latest = day;
     }

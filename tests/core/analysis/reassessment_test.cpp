@@ -46,6 +46,8 @@ TEST(ReassessmentTest, StateAndDueDateFollowTheLatestSheet) {
          ReassessmentState::Current, today.addDays(85)},
         {"a date with a time counts by its day", {sheet(daysAgo(100) + u"T23:30:00"_s)}, standard,
          ReassessmentState::Overdue, today.addDays(-10)},
+        {"a date followed by other text does not parse", {sheet(daysAgo(100) + u" circa"_s, today.addDays(-5))},
+         standard, ReassessmentState::Current, today.addDays(85)},
         {"no notice: due soon only on the day", {sheet(daysAgo(90))}, {90, 0}, ReassessmentState::DueSoon, today},
         {"no notice: the day before is current", {sheet(daysAgo(89))}, {90, 0}, ReassessmentState::Current,
          today.addDays(1)},
