@@ -67,6 +67,7 @@ void BM_ReassessmentChip(benchmark::State& state) {
             if (chip->text().startsWith(text))
                 chips.push_back(chip);
     std::vector<double> samples;
+    std::vector<double> shown;
     size_t i = 0;
     for (auto _ : state) {
         QElapsedTimer timer;
@@ -74,7 +75,11 @@ void BM_ReassessmentChip(benchmark::State& state) {
         chips[i++ % chips.size()]->click();
         grid.cardView()->viewport()->repaint();
         samples.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+        shown.push_back(static_cast<double>(grid.cardView()->groups().size()));
     }
+    // How many athletes each chip let through, to see that every step filtered and painted cards.
+    state.counters["athletes_shown_min"] = percentile(shown, 0);
+    state.counters["athletes_shown_max"] = percentile(shown, 1);
     state.counters["median_ms"] = percentile(samples, 0.5);
     state.counters["p99_ms"] = percentile(samples, 0.99);
 }
