@@ -190,6 +190,7 @@ HomeAthleteGrid::HomeAthleteGrid(HomeGridActions actions, QWidget* parent)
     connect(midnight_, &QTimer::timeout, this, [this] {
         reassess();
         refresh();
+        emit dayChanged();
     });
 
     connect(cards_, &AthleteCardView::openRequested, this, [this](const SummaryList& group) { actions_.onOpenAthlete(group); });

@@ -55,6 +55,10 @@ public:
     const QString& query() const { return query_; }
     AthleteCardView* cardView() const { return cards_; }
 
+signals:
+    // A new day began while the grid was shown; its cards and counts already follow it.
+    void dayChanged();
+
 protected:
     void changeEvent(QEvent* event) override;
 

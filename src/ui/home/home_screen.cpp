@@ -124,6 +124,10 @@ HomeScreen::HomeScreen(PageStack& pages, ThemeMode themeMode, std::function<void
         },
         body_);
     body_->addWidget(grid_);
+    connect(grid_, &HomeAthleteGrid::dayChanged, this, [this] {
+        if (picker_)
+            picker_->refresh();
+    });
 
     // Shown when the technician cannot be read or stored, instead of an endless spinner.
     errorPage_ = new QWidget(body_);

@@ -209,6 +209,21 @@ TEST_F(ReassessmentHomeTest, TheDialogRefusesValuesOutOfRangeAndStoresTheRule) {
     EXPECT_EQ(chip(u"Da rivalutare"_s)->text(), u"Da rivalutare (1)"_s);
 }
 
+TEST_F(ReassessmentHomeTest, AnOpenPickerMovesOnAtMidnight) {
+    const QDate today = QDate::currentDate();
+    Timestamp now = Timestamp::fromLocal(QDateTime(today, QTime(23, 59, 59, 850)));
+    const Timestamp::ClockReplacement clock([&] { return now; });
+    storeSheetDaysAgo(u"a1"_s, u"Alfa"_s, 90);
+    startHome();
+    QTest::mouseClick(cards()->viewport(), Qt::LeftButton, {}, cards()->cardRect(0).center() + QPoint(0, 30));
+    waitUntil([&] { return stack.depth() == 2; });
+    auto* line = stack.top()->findChild<QLabel*>(u"picker-reassessment"_s);
+    EXPECT_EQ(line->text(), u"Prossima rivalutazione: "_s + italianDateText(today));
+    now = Timestamp::fromLocal(QDateTime(today.addDays(1), QTime(0, 0, 0, 5)));
+    waitUntil([&] { return line->text() == u"Rivalutazione scaduta il "_s + italianDateText(today); }, 3000);
+    EXPECT_EQ(chip(u"Da rivalutare"_s)->text(), u"Da rivalutare (1)"_s);
+}
+
 TEST(ReassessmentMidnightTest, AnOpenGridMovesOnAtMidnight) {
     const QDate day(2026, 3, 12);
     Timestamp now = Timestamp::fromLocal(QDateTime(day, QTime(23, 59, 59, 850)));
