@@ -208,7 +208,7 @@ TEST(AccessibilityTreeTest, EveryControlOfEveryScreenAndDialogHasAName) {
              return inWindow(grid, 1000);
          }},
         {"sheet picker", [&] {
-             return inWindow(new AthleteSheetPicker(summariesOf({athletes[0], athletes[1]}),
+             return inWindow(new AthleteSheetPicker(summariesOf({athletes[0], athletes[1]}), ReassessmentRule(),
                                                     {[](auto) {}, [] {}, [](auto) {}}),
                              900);
          }},
@@ -377,10 +377,10 @@ TEST(AthleteGridAccessibilityTest, CardsAreListItemsWithDescriptionAndDelete) {
     const struct {
         const char* name;
         const char* description;
-    } expected[] = {{"Bianchi Laura", "1 scheda"},
-                    {"Neri Luca", "1 scheda"},
-                    {"Rossi Mario", "2 schede · Arcieri del Lago"},
-                    {"Verdi Anna", "1 scheda · Arco Club"}};
+    } expected[] = {{"Bianchi Laura", "1 scheda · Da rivalutare dal 03/06/2025"},
+                    {"Neri Luca", "1 scheda · Da rivalutare dal 03/06/2025"},
+                    {"Rossi Mario", "2 schede · Arcieri del Lago · Da rivalutare dal 03/06/2025"},
+                    {"Verdi Anna", "1 scheda · Arco Club · Da rivalutare dal 03/06/2025"}};
     for (int i = 0; i < 4; ++i) {
         QAccessibleInterface* card = grid->child(i);
         EXPECT_EQ(card->role(), QAccessible::ListItem);
@@ -438,7 +438,7 @@ TEST(AthleteGridKeyboardTest, TabReachesTheGridArrowsMoveTheRingEnterOpensDelete
         ++tabs;
     }
     ASSERT_TRUE(view->hasFocus());
-    EXPECT_EQ(tabs, 5); // import, export, "Esporta CSV", "Aggiungi scheda", the grid
+    EXPECT_EQ(tabs, 8); // import, export, "Esporta CSV", "Aggiungi scheda", the three chips, the grid
     EXPECT_EQ(view->currentIndex(), 0);
     const QRgb primary = currentColorScheme().primary.rgb();
     EXPECT_EQ(edgeColor(*view, 0), primary);
@@ -493,7 +493,7 @@ TEST(SheetPickerKeyboardTest, CardsAreNamedByDateAndWorkFromTheKeyboard) {
     auto newer = sheet("2", athlete("Rossi", "Mario"));
     older->setField(QStringLiteral("dataScheda"), QStringLiteral("2025-01-10"));
     newer->setField(QStringLiteral("stagione"), QStringLiteral("2025"));
-    AthleteSheetPicker picker(summariesOf({older, newer}),
+    AthleteSheetPicker picker(summariesOf({older, newer}), ReassessmentRule(),
                               {[&](const std::shared_ptr<SheetSummary>& s) { opened.push_back(s->id()); }, [] {},
                                [&](const std::shared_ptr<SheetSummary>& s) { deleted.push_back(s->id()); }});
     picker.resize(900, 700);

@@ -204,7 +204,7 @@ TEST(TrendPageTest, PickerButtonAsksForTheTrendOfItsSheets) {
     const SheetList sheets{sheetOn(u"1"_s, u"2025-01-01"_s, {}), sheetOn(u"2"_s, u"2025-02-01"_s, {})};
     SummaryList asked;
     const SummaryList summaries = summariesOf(sheets);
-    AthleteSheetPicker picker(summaries,
+    AthleteSheetPicker picker(summaries, ReassessmentRule(),
                               {[](auto) {}, [] {}, [](auto) {}, [&](const SummaryList& of) { asked = of; }});
     picker.show();
     QAbstractButton* trend = buttonWithText(&picker, u"Andamento"_s);

@@ -1,5 +1,6 @@
 // The home grid with 1,000 athletes (3,000 sheets) in memory: a keystroke in the search field
-// until the grid has repainted, and the first paint after the sheets arrive.
+// until the grid has repainted, a reassessment chip chosen until the grid has repainted, and the
+// first paint after the sheets arrive.
 
 #include "bench_support.h"
 #include "sheet_generator.h"
@@ -9,6 +10,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QPushButton>
 
 #include <benchmark/benchmark.h>
 
@@ -23,6 +25,8 @@ SummaryList threeSheetsPerAthlete() {
         auto sheet = std::make_shared<AthleteSheet>(makeSheet(i));
         sheet->setField(QStringLiteral("cognome"), QStringLiteral("Cognome%1").arg(i % 1000));
         sheet->setField(QStringLiteral("nome"), QStringLiteral("Nome%1").arg(i % 1000));
+        // Spread over two years, so that every chip lets some athletes through.
+        sheet->setField(QStringLiteral("dataScheda"), QDate::currentDate().addDays(-(i % 730)).toString(Qt::ISODate));
         sheets.push_back(std::make_shared<SheetSummary>(SheetSummary::of(*sheet)));
     }
     return sheets;
@@ -51,6 +55,35 @@ void BM_SearchKeystroke(benchmark::State& state) {
     state.counters["p99_ms"] = percentile(samples, 0.99);
 }
 BENCHMARK(BM_SearchKeystroke)->Unit(benchmark::kMillisecond)->Iterations(100);
+
+void BM_ReassessmentChip(benchmark::State& state) {
+    HomeAthleteGrid grid(noActions());
+    grid.resize(1280, 760);
+    grid.show();
+    grid.setSheets(threeSheetsPerAthlete());
+    std::vector<QPushButton*> chips;
+    for (const QString& text : {QStringLiteral("Da rivalutare"), QStringLiteral("In scadenza"), QStringLiteral("Tutti")})
+        for (auto* chip : grid.findChildren<QPushButton*>())
+            if (chip->text().startsWith(text))
+                chips.push_back(chip);
+    std::vector<double> samples;
+    std::vector<double> shown;
+    size_t i = 0;
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        chips[i++ % chips.size()]->click();
+        grid.cardView()->viewport()->repaint();
+        samples.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+        shown.push_back(static_cast<double>(grid.cardView()->groups().size()));
+    }
+    // How many athletes each chip let through, to see that every step filtered and painted cards.
+    state.counters["athletes_shown_min"] = percentile(shown, 0);
+    state.counters["athletes_shown_max"] = percentile(shown, 1);
+    state.counters["median_ms"] = percentile(samples, 0.5);
+    state.counters["p99_ms"] = percentile(samples, 0.99);
+}
+BENCHMARK(BM_ReassessmentChip)->Unit(benchmark::kMillisecond)->Iterations(99);
 
 void BM_FirstPaintAfterLoad(benchmark::State& state) {
     const SummaryList sheets = threeSheetsPerAthlete();

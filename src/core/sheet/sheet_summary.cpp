@@ -4,6 +4,18 @@
 
 namespace deduvere {
 
+namespace {
+
+QDate sheetDayOf(const FieldMap& fields, Timestamp createdAt) {
+    // A plain date (ten characters: Qt reads a longer text's first ten alone) is the usual case and
+    // needs no time-zone work; anything else goes the long way.
+    const QString* text = fields.find(sheetkeys::dataScheda);
+    const QDate plain = text && text->size() == 10 ? QDate::fromString(*text, Qt::ISODate) : QDate();
+    return plain.isValid() ? plain : sheetDateOf(fields, createdAt).localDate();
+}
+
+} // namespace
+
 const QStringList& SheetSummary::fieldKeys() {
     static const QStringList keys{sheetkeys::cognome,    sheetkeys::nome,     sheetkeys::idAtleta,
                                   sheetkeys::dataScheda, sheetkeys::stagione, sheetkeys::societa};
@@ -18,7 +30,8 @@ SheetSummary::SheetSummary(QString id, Timestamp createdAt, Timestamp updatedAt,
     , fields_(std::move(fields))
     , hasPhoto_(hasPhoto)
     , displayName_(displayNameOf(fields_))
-    , athleteKey_(athleteKeyOf(fields_, id_)) {}
+    , athleteKey_(athleteKeyOf(fields_, id_))
+    , sheetDay_(sheetDayOf(fields_, createdAt_)) {}
 
 SheetSummary SheetSummary::of(const AthleteSheet& sheet) {
     FieldMap fields;

@@ -42,6 +42,9 @@ public:
     const QString& displayName() const { return displayName_; }
     const QString& athleteKey() const { return athleteKey_; }
     Timestamp sheetDate() const { return sheetDateOf(fields_, createdAt_); }
+    // The local day of sheetDate(), kept from construction: the reassessment of every athlete
+    // reads it on each change of the list.
+    const QDate& sheetDay() const { return sheetDay_; }
 
 private:
     QString id_;
@@ -52,6 +55,7 @@ private:
     std::optional<Authorship> authorship_;
     QString displayName_;
     QString athleteKey_;
+    QDate sheetDay_;
 };
 
 // Summaries are shared by identity between the home list, its grid and the sheet picker.

@@ -102,7 +102,7 @@ public:
         if (kind == QAccessible::Name)
             return group.front()->displayName();
         if (kind == QAccessible::Description)
-            return AthleteCardView::descriptionText(group);
+            return view_->descriptionText(index_);
         return {};
     }
     QAccessible::Role role() const override { return QAccessible::ListItem; }

@@ -3,6 +3,7 @@
 #include "core/sheet/sheet_vocabulary.h"
 #include "ui/home/athlete_card_accessible.h"
 #include "ui/home/photo_thumbnails.h"
+#include "ui/home/reassessment_texts.h"
 #include "ui/kit/accessibility.h"
 #include "ui/kit/aspect_grid.h"
 #include "ui/kit/elided_label.h"
@@ -41,6 +42,7 @@ constexpr qint64 photoCacheBytes = 8 * 1024 * 1024;
 
 AthleteCardView::AthleteCardView(QWidget* parent)
     : QAbstractScrollArea(parent)
+    , today_(Timestamp::now().localDate())
     , photos_(new PhotoThumbnails(QSize(2 * avatarSize, 2 * avatarSize), photoCacheBytes, this)) {
     setObjectName(u"athlete-grid"_s);
     installAthleteGridAccessibility();
@@ -60,13 +62,33 @@ QString AthleteCardView::countText(size_t sheetCount) {
     return u"%1 %2"_s.arg(sheetCount).arg(sheetCount == 1 ? u"scheda"_s : u"schede"_s);
 }
 
-QString AthleteCardView::descriptionText(const SummaryList& group) {
+QString AthleteCardView::descriptionText(int index) const {
+    const SummaryList& group = groups_[static_cast<size_t>(index)];
+    QStringList parts{countText(group.size())};
     const QString club = group.front()->f(sheetkeys::societa);
-    return club.isEmpty() ? countText(group.size()) : u"%1 · %2"_s.arg(countText(group.size()), club);
+    if (!club.isEmpty())
+        parts << club;
+    parts << reassessmentCardText(reassessment(index));
+    return parts.join(u" · "_s);
+}
+
+void AthleteCardView::setReassessment(const ReassessmentRule& rule, const QDate& today) {
+    rule_ = rule;
+    today_ = today;
+    reassess();
+    viewport()->update();
+}
+
+void AthleteCardView::reassess() {
+    due_.clear();
+    due_.reserve(groups_.size());
+    for (const SummaryList& group : groups_)
+        due_.push_back(reassessmentOf(group, today_, rule_));
 }
 
 void AthleteCardView::setGroups(std::vector<SummaryList> groups) {
     groups_ = std::move(groups);
+    reassess();
     hovered_ = -1;
     if (current_ >= static_cast<int>(groups_.size()))
         current_ = static_cast<int>(groups_.size()) - 1;
@@ -287,6 +309,7 @@ void AthleteCardView::paintCard(QPainter& painter, int index, const QRect& rect)
         painter.drawEllipse(bin);
     }
     makeIcon(IconKind::Delete, scheme.onSurfaceVariant).paint(&painter, bin.adjusted(8, 8, -8, -8));
+    paintBadge(painter, index, rect);
     if (focused && deleteFocused_) {
         painter.setPen(QPen(scheme.primary, 2));
         painter.setBrush(Qt::NoBrush);
@@ -322,6 +345,32 @@ void AthleteCardView::paintCard(QPainter& painter, int index, const QRect& rect)
         painter.drawText(QPoint(rect.left() + padding, y), line);
         y += boldMetrics.lineSpacing();
     }
+}
+
+void AthleteCardView::paintBadge(QPainter& painter, int index, const QRect& rect) {
+    const ReassessmentState state = reassessment(index).state;
+    const QString text = reassessmentBadgeText(state);
+    if (text.isEmpty())
+        return;
+    const ColorScheme& scheme = currentColorScheme();
+    const bool overdue = state == ReassessmentState::Overdue;
+    QFont small = font();
+    small.setPointSizeF(small.pointSizeF() * 0.85);
+    small.setWeight(QFont::DemiBold);
+    const QFontMetrics metrics(small);
+    // In the free space of the top row, between the avatar and the bin, so nothing else moves.
+    const int left = rect.left() + padding + avatarSize + 8;
+    const int room = deleteButtonRect(index).left() - 4 - left;
+    const QString shown = metrics.elidedText(text, Qt::ElideRight, room - 16);
+    const int height = metrics.height() + 6;
+    const QRect pill(left, rect.top() + padding + (avatarSize - height) / 2,
+                     std::min(room, metrics.horizontalAdvance(shown) + 16), height);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(overdue ? scheme.error : scheme.tertiary);
+    painter.drawRoundedRect(QRectF(pill), height / 2.0, height / 2.0);
+    painter.setFont(small);
+    painter.setPen(overdue ? scheme.onError : scheme.onTertiary);
+    painter.drawText(pill, Qt::AlignCenter, shown);
 }
 
 void AthleteCardView::mouseMoveEvent(QMouseEvent* event) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/analysis/reassessment.h"
 #include "core/sheet/sheet_summary.h"
 
 #include <QAbstractScrollArea>
@@ -27,6 +28,9 @@ public:
 
     void setGroups(std::vector<SummaryList> groups);
     const std::vector<SummaryList>& groups() const { return groups_; }
+    // The rule and the day the cards' reassessment badges are worked out for.
+    void setReassessment(const ReassessmentRule& rule, const QDate& today);
+    const Reassessment& reassessment(int index) const { return due_[static_cast<size_t>(index)]; }
     PhotoThumbnails& photos() const { return *photos_; }
 
     int columns() const;
@@ -35,8 +39,9 @@ public:
     QRect deleteButtonRect(int index) const;
 
     static QString countText(size_t sheetCount);
-    // The count and, when set, the club: "2 schede · Arcieri del Lago".
-    static QString descriptionText(const SummaryList& group);
+    // The count, the club when set and the reassessment:
+    // "2 schede · Arcieri del Lago · In scadenza il 12/03/2026".
+    QString descriptionText(int index) const;
 
     // The card with the keyboard focus ring, -1 when none.
     int currentIndex() const { return current_; }
@@ -68,8 +73,14 @@ private:
     int indexAt(const QPoint& point) const;
     void updateScrollRange();
     void paintCard(QPainter& painter, int index, const QRect& rect);
+    void paintBadge(QPainter& painter, int index, const QRect& rect);
+    void reassess();
 
     std::vector<SummaryList> groups_;
+    ReassessmentRule rule_;
+    QDate today_;
+    // One per group, in the same order.
+    std::vector<Reassessment> due_;
     void scrollToCard(int index);
     void notifyAccessibility(QAccessible::Event type, int child = -1);
     void setDeleteFocused(bool focused);

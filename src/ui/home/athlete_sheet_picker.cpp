@@ -1,6 +1,7 @@
 #include "ui/home/athlete_sheet_picker.h"
 
 #include "core/sheet/sheet_vocabulary.h"
+#include "ui/home/reassessment_texts.h"
 #include "ui/kit/accessibility.h"
 #include "ui/kit/aspect_grid.h"
 #include "ui/kit/buttons.h"
@@ -84,11 +85,14 @@ std::map<int, SummaryList, std::greater<>> sheetsByYear(const SummaryList& sheet
     return years;
 }
 
-AthleteSheetPicker::AthleteSheetPicker(SummaryList sheets, SheetPickerActions actions, QWidget* parent)
+AthleteSheetPicker::AthleteSheetPicker(SummaryList sheets, ReassessmentRule rule, SheetPickerActions actions,
+                                       QWidget* parent)
     : QWidget(parent)
     , sheets_(std::move(sheets))
+    , rule_(rule)
     , actions_(std::move(actions))
-    , title_(new QLabel(this)) {
+    , title_(new QLabel(this))
+    , reassessment_(new QLabel(this)) {
     setObjectName(u"athlete-sheet-picker"_s);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -109,6 +113,10 @@ AthleteSheetPicker::AthleteSheetPicker(SummaryList sheets, SheetPickerActions ac
     bar->addAction(newSheet);
     bar->addTrailingGap(12);
     column->addWidget(bar);
+    reassessment_->setObjectName(u"picker-reassessment"_s);
+    reassessment_->setContentsMargins(20, 12, 20, 0);
+    keepTextInSchemeColour(reassessment_, &ColorScheme::onSurfaceVariant);
+    column->addWidget(reassessment_);
 
     auto* scroll = new QScrollArea(this);
     scroll->setAccessibleName(u"Schede dell’atleta"_s);
@@ -125,6 +133,7 @@ AthleteSheetPicker::AthleteSheetPicker(SummaryList sheets, SheetPickerActions ac
 
 void AthleteSheetPicker::refresh() {
     title_->setText(sheets_.front()->displayName());
+    reassessment_->setText(reassessmentPickerText(reassessmentOf(sheets_, Timestamp::now().localDate(), rule_)));
     delete content_;
     content_ = new QWidget;
     auto* blocks = new QVBoxLayout(content_);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/analysis/reassessment.h"
 #include "core/sheet/sheet_summary.h"
 
 #include <QWidget>
@@ -22,12 +23,13 @@ struct SheetPickerActions {
 // Sheets of one year, latest first, the years newest first.
 std::map<int, SummaryList, std::greater<>> sheetsByYear(const SummaryList& sheets);
 
-// The full page listing one athlete's sheets by year.
+// The full page listing one athlete's sheets by year, under the date of the next reassessment.
 class AthleteSheetPicker : public QWidget {
     Q_OBJECT
 
 public:
-    AthleteSheetPicker(SummaryList sheets, SheetPickerActions actions, QWidget* parent = nullptr);
+    AthleteSheetPicker(SummaryList sheets, ReassessmentRule rule, SheetPickerActions actions,
+                       QWidget* parent = nullptr);
 
     // Shows the sheets' current values; the list itself never changes while the page is open.
     // Their authorship is read before the page is made.
@@ -35,8 +37,10 @@ public:
 
 private:
     SummaryList sheets_;
+    ReassessmentRule rule_;
     SheetPickerActions actions_;
     QLabel* title_;
+    QLabel* reassessment_;
     QWidget* content_ = nullptr;
     QVBoxLayout* contentHolder_;
 };

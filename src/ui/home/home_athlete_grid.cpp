@@ -10,11 +10,13 @@
 
 #include <QAction>
 #include <QEvent>
+#include <QHBoxLayout>
 #include <QHash>
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QShortcut>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -109,7 +111,8 @@ HomeAthleteGrid::HomeAthleteGrid(HomeGridActions actions, QWidget* parent)
     , search_(new SearchField(this))
     , body_(new QStackedWidget(this))
     , cards_(new AthleteCardView(this))
-    , empty_(new HomeEmptyState(this)) {
+    , empty_(new HomeEmptyState(this))
+    , midnight_(new QTimer(this)) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -162,8 +165,33 @@ HomeAthleteGrid::HomeAthleteGrid(HomeGridActions actions, QWidget* parent)
     setTabOrder(importButton, exportButton);
     setTabOrder(exportButton, csvButton);
     setTabOrder(csvButton, addButton);
-    setTabOrder(addButton, cards_);
     column->addWidget(toolbar);
+
+    auto* chipRow = new QWidget(this);
+    chipRow->setObjectName(u"reassessment-chips"_s);
+    auto* chips = new QHBoxLayout(chipRow);
+    chips->setContentsMargins(20, 0, 20, 8);
+    chips->setSpacing(8);
+    // Each chip is a stop of its own for Tab, which an exclusive button group would not allow.
+    allChip_ = makeChip(ReassessmentFilter::All, chipRow);
+    overdueChip_ = makeChip(ReassessmentFilter::Overdue, chipRow);
+    dueSoonChip_ = makeChip(ReassessmentFilter::DueSoon, chipRow);
+    for (QPushButton* chip : {allChip_, overdueChip_, dueSoonChip_})
+        chips->addWidget(chip);
+    chips->addStretch();
+    allChip_->setChecked(true);
+    setTabOrder(addButton, allChip_);
+    setTabOrder(allChip_, overdueChip_);
+    setTabOrder(overdueChip_, dueSoonChip_);
+    setTabOrder(dueSoonChip_, cards_);
+    column->addWidget(chipRow);
+
+    midnight_->setSingleShot(true);
+    connect(midnight_, &QTimer::timeout, this, [this] {
+        reassess();
+        refresh();
+        emit dayChanged();
+    });
 
     connect(cards_, &AthleteCardView::openRequested, this, [this](const SummaryList& group) { actions_.onOpenAthlete(group); });
     connect(cards_, &AthleteCardView::deleteRequested, this,
@@ -171,6 +199,20 @@ HomeAthleteGrid::HomeAthleteGrid(HomeGridActions actions, QWidget* parent)
     body_->addWidget(cards_);
     body_->addWidget(empty_);
     column->addWidget(body_, 1);
+}
+
+QPushButton* HomeAthleteGrid::makeChip(ReassessmentFilter filter, QWidget* parent) {
+    auto* chip = new LabelButton(QString(), ButtonVariant::Outlined, std::nullopt, parent);
+    chip->setProperty("chip", true);
+    chip->setCheckable(true);
+    chip->setAutoDefault(false);
+    connect(chip, &QPushButton::clicked, this, [this, chip, filter] {
+        for (QPushButton* each : {allChip_, overdueChip_, dueSoonChip_})
+            each->setChecked(each == chip);
+        filter_ = filter;
+        refresh();
+    });
+    return chip;
 }
 
 void HomeAthleteGrid::changeEvent(QEvent* event) {
@@ -185,14 +227,46 @@ void HomeAthleteGrid::refreshSearchIcon() {
 
 void HomeAthleteGrid::setSheets(const SummaryList& sheets) {
     groups_ = athleteGroups(sheets);
+    reassess();
     refresh();
 }
 
+void HomeAthleteGrid::setReassessmentRule(const ReassessmentRule& rule) {
+    rule_ = rule;
+    reassess();
+    refresh();
+}
+
+void HomeAthleteGrid::reassess() {
+    const QDateTime now = Timestamp::now().toLocalDateTime();
+    const QDate today = now.date();
+    due_.clear();
+    due_.reserve(groups_.size());
+    for (const SummaryList& group : groups_)
+        due_.push_back(reassessmentOf(group, today, rule_));
+    const ReassessmentCounts counts = countReassessments(due_);
+    allChip_->setText(u"Tutti (%1)"_s.arg(groups_.size()));
+    overdueChip_->setText(u"Da rivalutare (%1)"_s.arg(counts.overdue));
+    dueSoonChip_->setText(u"In scadenza (%1)"_s.arg(counts.dueSoon));
+    cards_->setReassessment(rule_, today);
+    // One millisecond past midnight, so that the new day is the one read.
+    midnight_->start(static_cast<int>(std::max<qint64>(now.msecsTo(today.addDays(1).startOfDay()), 0)) + 1);
+}
+
 void HomeAthleteGrid::refresh() {
-    std::vector<SummaryList> groups = matchingAthletes(groups_, query_);
+    std::vector<SummaryList> chosen;
+    for (size_t i = 0; i < groups_.size(); ++i) {
+        const ReassessmentState state = due_[i].state;
+        const bool shown = filter_ == ReassessmentFilter::All ||
+                           (filter_ == ReassessmentFilter::Overdue && state == ReassessmentState::Overdue) ||
+                           (filter_ == ReassessmentFilter::DueSoon && state == ReassessmentState::DueSoon);
+        if (shown)
+            chosen.push_back(groups_[i]);
+    }
+    std::vector<SummaryList> groups = matchingAthletes(chosen, query_);
     const bool nothing = groups.empty();
     cards_->setGroups(std::move(groups));
-    empty_->setFiltered(!query_.trimmed().isEmpty());
+    empty_->setFiltered(!query_.trimmed().isEmpty() || filter_ != ReassessmentFilter::All);
     body_->setCurrentWidget(nothing ? static_cast<QWidget*>(empty_) : cards_);
 }
 

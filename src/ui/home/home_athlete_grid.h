@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/analysis/reassessment.h"
 #include "core/sheet/sheet_summary.h"
 
 #include <QWidget>
@@ -9,7 +10,9 @@
 
 class QAction;
 class QLineEdit;
+class QPushButton;
 class QStackedWidget;
+class QTimer;
 
 namespace deduvere {
 
@@ -35,18 +38,26 @@ struct HomeGridActions {
     std::function<void()> onExportCsv;
 };
 
-// The home screen's toolbar (search, backup import and export, CSV export, new sheet) over the
-// athlete cards.
+// Which athletes the chips above the cards let through.
+enum class ReassessmentFilter { All, Overdue, DueSoon };
+
+// The home screen's toolbar (search, backup import and export, CSV export, new sheet) and the
+// reassessment chips over the athlete cards.
 class HomeAthleteGrid : public QWidget {
     Q_OBJECT
 
 public:
     HomeAthleteGrid(HomeGridActions actions, QWidget* parent = nullptr);
 
-    // Shows these sheets; the search text is kept.
+    // Shows these sheets; the search text and the chosen chip are kept.
     void setSheets(const SummaryList& sheets);
+    void setReassessmentRule(const ReassessmentRule& rule);
     const QString& query() const { return query_; }
     AthleteCardView* cardView() const { return cards_; }
+
+signals:
+    // A new day began while the grid was shown; its cards and counts already follow it.
+    void dayChanged();
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -54,16 +65,27 @@ protected:
 private:
     void refresh();
     void refreshSearchIcon();
+    // States and counts for today; at the next midnight once more.
+    void reassess();
+    QPushButton* makeChip(ReassessmentFilter filter, QWidget* parent);
 
     HomeGridActions actions_;
     // Grouped and sorted when the sheets change, not on every keystroke.
     std::vector<SummaryList> groups_;
+    // One per group, in the same order.
+    std::vector<Reassessment> due_;
+    ReassessmentRule rule_;
+    ReassessmentFilter filter_ = ReassessmentFilter::All;
     QString query_;
     QLineEdit* search_;
     QAction* searchIcon_;
     QStackedWidget* body_;
     AthleteCardView* cards_;
     HomeEmptyState* empty_;
+    QPushButton* allChip_;
+    QPushButton* overdueChip_;
+    QPushButton* dueSoonChip_;
+    QTimer* midnight_;
 };
 
 } // namespace deduvere

@@ -95,6 +95,10 @@ HomeScreen::HomeScreen(PageStack& pages, ThemeMode themeMode, std::function<void
     title_->setFont(titleFont);
     title_->setObjectName(u"home-title"_s);
     bar->titleRow()->addWidget(title_, 1);
+    auto* reassessmentButton = new IconButton(IconKind::Calendar, u"Rivalutazioni"_s, bar);
+    reassessmentButton->setObjectName(u"reassessment-button"_s);
+    connect(reassessmentButton, &QToolButton::clicked, this, [this] { editReassessment(); });
+    bar->addAction(reassessmentButton);
     bar->addAction(themeToggle_);
     auto* logoButton = new LabelButton(u"Logo"_s, ButtonVariant::Text, IconKind::Image, bar);
     connect(logoButton, &QPushButton::clicked, this, [this] { pickLogo(); });
@@ -121,6 +125,10 @@ HomeScreen::HomeScreen(PageStack& pages, ThemeMode themeMode, std::function<void
         },
         body_);
     body_->addWidget(grid_);
+    connect(grid_, &HomeAthleteGrid::dayChanged, this, [this] {
+        if (picker_)
+            picker_->refresh();
+    });
 
     // Shown when the technician cannot be read or stored, instead of an endless spinner.
     errorPage_ = new QWidget(body_);
@@ -180,6 +188,11 @@ void HomeScreen::showInitializationError(const QString& message) {
 
 QCoro::Task<void> HomeScreen::load() {
     QPointer<HomeScreen> self = this;
+    const ReassessmentRule rule = co_await reassessmentStore_.load();
+    if (!self)
+        co_return;
+    reassessmentRule_ = rule;
+    grid_->setReassessmentRule(rule);
     LoadedSummaries loaded = co_await repository_.findSummaries();
     if (!self)
         co_return;
@@ -229,7 +242,8 @@ QCoro::Task<void> HomeScreen::saveAndOpen(std::shared_ptr<AthleteSheet> sheet) {
 
 AthleteSheetPicker* HomeScreen::makePicker(const SummaryList& group) {
     return new AthleteSheetPicker(
-        group, {.onOpenSheet = [this](const std::shared_ptr<SheetSummary>& sheet) { openSummary(sheet); },
+        group, reassessmentRule_,
+        {.onOpenSheet = [this](const std::shared_ptr<SheetSummary>& sheet) { openSummary(sheet); },
                 .onNewSheet =
                     [this, base = group.front()] {
                         pages_.pop();

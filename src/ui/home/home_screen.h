@@ -1,10 +1,12 @@
 #pragma once
 
+#include "core/analysis/reassessment.h"
 #include "core/backup/database_backup_service.h"
 #include "core/sheet/athlete_sheet.h"
 #include "core/sheet/sheet_summary.h"
 #include "core/storage/athlete_repository.h"
 #include "core/storage/settings/branding_settings.h"
+#include "core/storage/settings/reassessment_store.h"
 #include "core/storage/settings/technician.h"
 #include "core/storage/settings/technician_repository.h"
 #include "core/storage/settings/theme_mode.h"
@@ -93,6 +95,9 @@ private:
     QCoro::Task<void> editOrganization();
     QCoro::Task<void> pickLogo();
 
+    // home_reassessment_actions.cpp
+    QCoro::Task<void> editReassessment();
+
     PageStack& pages_;
     ThemeMode themeMode_;
     std::function<void(ThemeMode)> onThemeModeChanged_;
@@ -102,6 +107,8 @@ private:
     AthleteRepository repository_;
     DatabaseBackupService backupService_;
     TechnicianRepository technicianRepository_;
+    ReassessmentStore reassessmentStore_;
+    ReassessmentRule reassessmentRule_;
     std::optional<Technician> technician_;
     SummaryList summaries_;
     bool loading_ = true;

@@ -35,7 +35,8 @@ QPalette paletteFor(const ColorScheme& s) {
 
 QString styleSheetFor(const ColorScheme& s) {
     // Dense outlined text fields with corners of radius 4; buttons by their "variant" property,
-    // ringed in the text colour while they have the keyboard focus.
+    // ringed in the text colour while they have the keyboard focus; filter chips (the "chip"
+    // property) filled while chosen.
     return uR"(
 QLineEdit, QPlainTextEdit, QTextEdit, QComboBox {
     background: %1; color: %2; border: 1px solid %3; border-radius: 4px; padding: 4px 8px;
@@ -51,6 +52,10 @@ QToolButton:hover { background: %5; }
 QToolButton[variant="tonal"] { background: %8; }
 QPushButton:focus { border: 2px solid %2; border-radius: 18px; padding: 6px 16px; outline: none; }
 QToolButton:focus { border: 2px solid %2; border-radius: 18px; padding: 4px; outline: none; }
+QPushButton[chip="true"] { border-radius: 8px; padding: 6px 14px; }
+QPushButton[chip="true"]:focus { padding: 5px 13px; }
+QPushButton[chip="true"]:checked { background: %8; border-color: %8; color: %2; }
+QPushButton[chip="true"]:checked:focus { border-color: %2; }
 QToolTip { background: %2; color: %9; border: none; padding: 4px 8px; }
 )"_s.arg(s.surfaceContainerLowest.name(), s.onSurface.name(), s.outline.name(), s.primary.name(),
          s.surfaceContainerHigh.name(), s.onPrimary.name(), s.primary.lighter(115).name(),

@@ -207,7 +207,7 @@ TEST(SheetPickerTest, YearsNewestFirstAndSheetsLatestFirst) {
     // The list the picker was given keeps its order.
     EXPECT_EQ(sheets.front()->id(), QStringLiteral("a"));
 
-    AthleteSheetPicker picker(sheets, {[](const auto&) {}, [] {}, [](const auto&) {}});
+    AthleteSheetPicker picker(sheets, ReassessmentRule(), {[](const auto&) {}, [] {}, [](const auto&) {}});
     picker.resize(900, 700);
     EXPECT_NE(picker.findChild<AspectGrid*>(QStringLiteral("sheet-grid-2025")), nullptr);
     EXPECT_NE(picker.findChild<AspectGrid*>(QStringLiteral("sheet-grid-2024")), nullptr);
@@ -220,7 +220,7 @@ TEST(SheetPickerTest, ImportedSheetsAreTintedAndNameTheirAuthor) {
         sheet("imported", {{QStringLiteral("dataScheda"), QStringLiteral("2025-03-04")}}, 1700000000000000, true,
               QStringLiteral("Verdi")),
         sheet("anonymous", {{QStringLiteral("dataScheda"), QStringLiteral("2025-03-03")}}, 1700000000000000, true)};
-    AthleteSheetPicker picker(sheets, {[](const auto&) {}, [] {}, [](const auto&) {}});
+    AthleteSheetPicker picker(sheets, ReassessmentRule(), {[](const auto&) {}, [] {}, [](const auto&) {}});
     auto texts = [&](const char* id) {
         QStringList result;
         for (QLabel* label : picker.findChild<Card*>(QStringLiteral("sheet-card-%1").arg(QString::fromLatin1(id)))->findChildren<QLabel*>())

@@ -410,7 +410,7 @@ TEST_F(HomeScreenTest, EditsReachThePickerAndTheGrid) {
     ASSERT_EQ(cards()->groups().size(), 1u);
     const SheetSummary& shown = *cards()->groups()[0].front();
     EXPECT_EQ(shown.displayName(), QStringLiteral("Verdi"));
-    EXPECT_EQ(AthleteCardView::descriptionText(cards()->groups()[0]), QStringLiteral("1 scheda · Arco Club"));
+    EXPECT_EQ(cards()->descriptionText(0).section(QStringLiteral(" · "), 0, 1), QStringLiteral("1 scheda · Arco Club"));
     waitUntil([&] { return !cards()->photos().picture(shown).isNull(); });
 }
 

@@ -9,6 +9,8 @@ inline const QString themeMode = QStringLiteral("theme_mode");
 inline const QString brandingOrganization = QStringLiteral("branding_organization");
 inline const QString brandingLogo = QStringLiteral("branding_logo");
 inline const QString comparePrevious = QStringLiteral("compare_previous");
+inline const QString reassessmentIntervalDays = QStringLiteral("reassessment_interval_days");
+inline const QString reassessmentNoticeDays = QStringLiteral("reassessment_notice_days");
 inline const QString technicianFirstName = QStringLiteral("technician_first_name");
 inline const QString technicianLastName = QStringLiteral("technician_last_name");
 
