@@ -115,7 +115,7 @@ AthleteSheetPicker::AthleteSheetPicker(SummaryList sheets, ReassessmentRule rule
     column->addWidget(bar);
     reassessment_->setObjectName(u"picker-reassessment"_s);
     reassessment_->setContentsMargins(20, 12, 20, 0);
-    keepTextInSchemeColour(reassessment_, &ColorScheme::onSurfaceVariant);
+    keepTextInSchemeColor(reassessment_, &ColorScheme::onSurfaceVariant);
     column->addWidget(reassessment_);
 
     auto* scroll = new QScrollArea(this);
