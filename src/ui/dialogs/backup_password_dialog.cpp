@@ -1,8 +1,8 @@
 #include "ui/dialogs/backup_password_dialog.h"
 
+#include "ui/dialogs/dialog_buttons.h"
 #include "ui/dialogs/dialog_scrim.h"
 #include "ui/dialogs/password_fields.h"
-#include "ui/kit/buttons.h"
 #include "ui/kit/heading.h"
 #include "ui/kit/text_field.h"
 
@@ -35,17 +35,7 @@ BackupPasswordDialog::BackupPasswordDialog(const std::optional<QString>& problem
     column->addWidget(showPasswordToggle({password_}, this));
     connect(password_->edit(), &QLineEdit::returnPressed, this, &BackupPasswordDialog::tryImport);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    auto* cancel = new LabelButton(u"Annulla"_s, ButtonVariant::Text, std::nullopt, this);
-    auto* import = new LabelButton(u"Importa"_s, ButtonVariant::Filled, std::nullopt, this);
-    cancel->setAutoDefault(false);
-    import->setAutoDefault(false);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(import, &QPushButton::clicked, this, &BackupPasswordDialog::tryImport);
-    buttons->addWidget(cancel);
-    buttons->addWidget(import);
-    column->addLayout(buttons);
+    column->addLayout(cancelAndConfirmRow(this, u"Importa"_s, [this] { tryImport(); }));
     password_->edit()->setFocus();
 }
 

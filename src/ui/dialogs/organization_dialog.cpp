@@ -1,7 +1,7 @@
 #include "ui/dialogs/organization_dialog.h"
 
+#include "ui/dialogs/dialog_buttons.h"
 #include "ui/dialogs/dialog_scrim.h"
-#include "ui/kit/buttons.h"
 #include "ui/kit/heading.h"
 #include "ui/kit/text_field.h"
 
@@ -34,17 +34,7 @@ OrganizationDialog::OrganizationDialog(const QString& draft, QWidget* parent)
         accept();
     });
     column->addWidget(field);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    auto* cancel = new LabelButton(u"Annulla"_s, ButtonVariant::Text, std::nullopt, this);
-    auto* save = new LabelButton(u"Salva"_s, ButtonVariant::Filled, std::nullopt, this);
-    cancel->setAutoDefault(false);
-    save->setAutoDefault(false);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(save, &QPushButton::clicked, this, &QDialog::accept);
-    buttons->addWidget(cancel);
-    buttons->addWidget(save);
-    column->addLayout(buttons);
+    column->addLayout(cancelAndConfirmRow(this, u"Salva"_s, [this] { accept(); }));
     field_->setFocus();
 }
 

@@ -1,8 +1,8 @@
 #include "ui/dialogs/reassessment_dialog.h"
 
 #include "core/storage/settings/reassessment_store.h"
+#include "ui/dialogs/dialog_buttons.h"
 #include "ui/dialogs/dialog_scrim.h"
-#include "ui/kit/buttons.h"
 #include "ui/kit/heading.h"
 #include "ui/kit/text_field.h"
 
@@ -53,17 +53,7 @@ ReassessmentDialog::ReassessmentDialog(const ReassessmentRule& rule, QWidget* pa
     column->addWidget(notice_);
     for (TextField* field : {interval_, notice_})
         connect(field->edit(), &QLineEdit::returnPressed, this, &ReassessmentDialog::save);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    auto* cancel = new LabelButton(u"Annulla"_s, ButtonVariant::Text, std::nullopt, this);
-    auto* save = new LabelButton(u"Salva"_s, ButtonVariant::Filled, std::nullopt, this);
-    cancel->setAutoDefault(false);
-    save->setAutoDefault(false);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(save, &QPushButton::clicked, this, &ReassessmentDialog::save);
-    buttons->addWidget(cancel);
-    buttons->addWidget(save);
-    column->addLayout(buttons);
+    column->addLayout(cancelAndConfirmRow(this, u"Salva"_s, [this] { save(); }));
     interval_->edit()->setFocus();
 }
 
