@@ -6,6 +6,8 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include <atomic>
+
 using namespace Qt::StringLiterals;
 
 namespace deduvere {
@@ -13,6 +15,11 @@ namespace deduvere {
 namespace {
 
 using JsonWriter = rapidjson::Writer<rapidjson::StringBuffer>;
+
+quint64 newPhotoVersion() {
+    static std::atomic<quint64> last = 0;
+    return ++last;
+}
 
 void writeString(JsonWriter& writer, const QString& text) {
     const QByteArray utf8 = text.toUtf8();
@@ -51,11 +58,17 @@ AthleteSheet::AthleteSheet(SheetValues values)
     , checks_(std::move(values.checks))
     , assessments_(std::move(values.assessments))
     , photoBytes_(std::move(values.photoBytes))
+    , photoVersion_(newPhotoVersion())
     , authorFirstName_(std::move(values.authorFirstName))
     , authorLastName_(std::move(values.authorLastName))
     , isImported_(values.isImported) {
     for (const AssessmentDefinition& definition : allAssessmentDefinitions())
         assessments_.valueOrInsert(definition.id);
+}
+
+void AthleteSheet::setPhotoBytes(std::optional<QByteArray> bytes) {
+    photoBytes_ = std::move(bytes);
+    photoVersion_ = newPhotoVersion();
 }
 
 AthleteSheet AthleteSheet::newForAthlete(Timestamp now, const AthleteSheet& earlier) {

@@ -60,6 +60,9 @@ public:
     const CheckMap& checks() const { return checks_; }
     const AssessmentMap& assessments() const { return assessments_; }
     const std::optional<QByteArray>& photoBytes() const { return photoBytes_; }
+    // Tells photos apart without comparing their bytes: a number of its own for every photo set
+    // in this process, kept by copies of the sheet.
+    quint64 photoVersion() const { return photoVersion_; }
     const QString& authorFirstName() const { return authorFirstName_; }
     const QString& authorLastName() const { return authorLastName_; }
     bool isImported() const { return isImported_; }
@@ -73,7 +76,7 @@ public:
 
     void setField(const QString& key, const QString& value);
     void setCheck(const QString& key, bool value);
-    void setPhotoBytes(std::optional<QByteArray> bytes) { photoBytes_ = std::move(bytes); }
+    void setPhotoBytes(std::optional<QByteArray> bytes);
     void touch();
 
     QString displayName() const;
@@ -92,6 +95,7 @@ private:
     CheckMap checks_;
     AssessmentMap assessments_;
     std::optional<QByteArray> photoBytes_;
+    quint64 photoVersion_;
     QString authorFirstName_;
     QString authorLastName_;
     bool isImported_ = false;

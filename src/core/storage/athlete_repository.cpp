@@ -59,9 +59,12 @@ QCoro::Task<void> AthleteRepository::save(const AthleteSheet& sheet) {
 
 QCoro::Task<void> AthleteRepository::deleteSheet(QString id) {
     const auto database = co_await AppDatabase::instance().connection();
-    QVariantList arguments;
-    arguments << id; // no braced list: g++ 12 mishandles them inside a coroutine body
-    co_await database->deleteRows(u"athlete_sheets"_s, u"id = ?"_s, std::move(arguments));
+    auto remove = [id = std::move(id)](SqlSession& session) {
+        session.deleteRows(u"athlete_sheets"_s, u"id = ?"_s, {id});
+        // A sheet later stored under the same id, by an import, holds a photo of its own.
+        session.forgetStoredVersion(id);
+    };
+    co_await database->run(std::move(remove));
 }
 
 } // namespace deduvere

@@ -105,6 +105,7 @@ auto Database::transaction(Action action) -> QCoro::Task<std::invoke_result_t<Ac
                 return result;
             }
         } catch (...) {
+            session.forgetStoredVersions();
             try {
                 session.execute(QStringLiteral("ROLLBACK"));
             } catch (const std::exception&) {

@@ -90,10 +90,13 @@ std::shared_ptr<AthleteSheet> loadSheet(SqlSession& session, const QString& id, 
         withPhoto ? u"photo"_s : u"NULL"_s,
         withAuthorship ? u"author_first_name, author_last_name, is_imported"_s : u"'', '', 0"_s);
     std::optional<SheetValues> values;
+    bool photoAsSaved = false;
     session.forEachRow(sql, {id}, [&](const SqlCursor& row) {
         values = SheetValues{.id = id, .createdAt = readableTime(row, 0), .updatedAt = readableTime(row, 1), .fields = {}};
         if (!row.isNull(2))
             values->photoBytes = row.bytes(2);
+        // A photo stored as text would be stored again as a blob by a save.
+        photoAsSaved = withPhoto && (row.isNull(2) || row.isBlob(2));
         values->authorFirstName = row.text(3); // NULL reads as ""
         values->authorLastName = row.text(4);
         values->isImported = row.isInteger(5) && row.integer(5) == 1;
@@ -121,7 +124,10 @@ std::shared_ptr<AthleteSheet> loadSheet(SqlSession& session, const QString& id, 
                            values->assessments.insertOrAssign(
                                row.text(0), {static_cast<int>(row.integer(1)), row.text(2), row.text(3)});
                        });
-    return std::make_shared<AthleteSheet>(std::move(*values));
+    auto sheet = std::make_shared<AthleteSheet>(std::move(*values));
+    if (photoAsSaved)
+        session.noteStoredVersion(id, sheet->photoVersion());
+    return sheet;
 }
 
 LoadedSheets loadAllSheets(SqlSession& session) {

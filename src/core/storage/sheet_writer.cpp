@@ -68,19 +68,26 @@ void writeChildren(SqlSession& session, const QString& table, const QString& key
 } // namespace
 
 void writeSheet(SqlSession& session, const AthleteSheet& sheet) {
-    const QVariant photo = sheet.photoBytes() ? QVariant(*sheet.photoBytes()) : QVariant();
-    const ColumnValues row{{u"created_at"_s, sheet.createdAt().toIsoText()},
-                           {u"updated_at"_s, sheet.updatedAt().toIsoText()},
-                           {u"photo"_s, photo},
-                           {u"author_first_name"_s, sheet.authorFirstName()},
-                           {u"author_last_name"_s, sheet.authorLastName()},
-                           {u"is_imported"_s, sheet.isImported() ? 1 : 0}};
+    ColumnValues row{{u"created_at"_s, sheet.createdAt().toIsoText()},
+                     {u"updated_at"_s, sheet.updatedAt().toIsoText()},
+                     {u"author_first_name"_s, sheet.authorFirstName()},
+                     {u"author_last_name"_s, sheet.authorLastName()},
+                     {u"is_imported"_s, sheet.isImported() ? 1 : 0}};
+    const auto photo = std::pair(u"photo"_s, sheet.photoBytes() ? QVariant(*sheet.photoBytes()) : QVariant());
+    // Binding the photo makes SQLite read and compare its every page, so a photo the file already
+    // holds is left out.
+    const bool photoHeld = session.holdsVersion(sheet.id(), sheet.photoVersion());
+    if (!photoHeld)
+        row.push_back(photo);
     // An update in place, not a replace: SQLite rewrites only the pages of the row that change.
     if (session.update(u"athlete_sheets"_s, row, u"id = ?"_s, {sheet.id()}) == 0) {
         ColumnValues inserted{{u"id"_s, sheet.id()}};
         inserted.insert(inserted.end(), row.begin(), row.end());
+        if (photoHeld)
+            inserted.push_back(photo);
         session.insert(u"athlete_sheets"_s, inserted);
     }
+    session.noteStoredVersion(sheet.id(), sheet.photoVersion());
 
     std::vector<std::pair<QString, QVariantList>> fields;
     for (const auto& [key, value] : sheet.fields())

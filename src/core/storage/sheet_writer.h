@@ -7,7 +7,7 @@ namespace deduvere {
 
 // Stores the sheet so that its rows equal what replacing its row and all its child rows would
 // leave, but writes only what differs from the stored rows: a save after one keystroke changes
-// one field row, and an unchanged photo is compared page by page by SQLite and left unwritten.
+// one field row, and a photo the file already holds is not even bound.
 // Runs inside the caller's transaction.
 void writeSheet(SqlSession& session, const AthleteSheet& sheet);
 

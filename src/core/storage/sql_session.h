@@ -83,6 +83,14 @@ public:
 
     sqlite3* handle() const { return handle_; }
 
+    // Which version of a large value the file holds under a key, as this connection last wrote or
+    // read it, so that a writer can leave an unchanged value unbound. A rolled-back transaction
+    // forgets them all: what it wrote is no longer there.
+    void noteStoredVersion(const QString& key, quint64 version) { storedVersions_.insert(key, version); }
+    bool holdsVersion(const QString& key, quint64 version) const { return storedVersions_.value(key) == version; }
+    void forgetStoredVersion(const QString& key) { storedVersions_.remove(key); }
+    void forgetStoredVersions() { storedVersions_.clear(); }
+
 private:
     friend class SqlCursor;
     // Takes the statement out of the cache while a cursor steps it, so that neither a nested
@@ -95,6 +103,7 @@ private:
     sqlite3* handle_;
     // Idle prepared statements by their text.
     QHash<QString, sqlite3_stmt*> statements_;
+    QHash<QString, quint64> storedVersions_;
     // The last insert's text: a backup import inserts hundreds of thousands of rows of one shape.
     struct InsertText {
         QString table;

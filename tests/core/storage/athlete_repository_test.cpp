@@ -349,4 +349,60 @@ TEST_F(AthleteRepositoryTest, AnUnchangedPhotoIsNotWrittenAgain) {
     EXPECT_EQ(awaitTask(repository.findPhoto(u"s"_s)), sheet->photoBytes());
 }
 
+TEST_F(AthleteRepositoryTest, APhotoTheFileHoldsIsLeftOutOfTheSave) {
+    const auto sheet = fullSheet(u"s"_s, 1700000000000001);
+    awaitTask(repository.save(*sheet));
+    const QString storedPhoto = u"SELECT hex(photo) FROM athlete_sheets"_s;
+    const QString savedPhoto = file.scalar(storedPhoto);
+    // Changed behind the program's back, so that the file shows whether a save bound the photo.
+    file.exec(u"UPDATE athlete_sheets SET photo = x'00'"_s);
+    sheet->setField(u"nome"_s, u"Marco"_s);
+    awaitTask(repository.save(*sheet));
+    EXPECT_EQ(file.scalar(storedPhoto), u"00"_s);
+    EXPECT_EQ(file.scalar(u"SELECT value FROM athlete_fields WHERE field_key = 'nome'"_s), u"Marco"_s);
+
+    const auto read = awaitTask(repository.find(u"s"_s));
+    file.exec(u"UPDATE athlete_sheets SET photo = x'01'"_s);
+    awaitTask(repository.save(*read));
+    EXPECT_EQ(file.scalar(storedPhoto), u"01"_s);
+
+    // The same bytes set again are a photo chosen anew.
+    sheet->setPhotoBytes(sheet->photoBytes());
+    awaitTask(repository.save(*sheet));
+    EXPECT_EQ(file.scalar(storedPhoto), savedPhoto);
+}
+
+TEST_F(AthleteRepositoryTest, AfterAFailedSaveOrADeletionThePhotoIsStoredAgain) {
+    const struct {
+        const char* what;
+        std::function<void(AthleteSheet&)> between; // leaves the file holding another photo than noted
+    } cases[] = {
+        {"a save rolled back",
+         [this](AthleteSheet& sheet) {
+             file.exec(u"CREATE TRIGGER fail BEFORE UPDATE ON assessments WHEN NEW.score = 1 "
+                       u"BEGIN SELECT RAISE(ABORT, 'disco pieno'); END"_s);
+             sheet.setPhotoBytes(QByteArray("nuova", 5));
+             sheet.a(u"sec2_05"_s).score = 1;
+             EXPECT_EQ(errorOf(repository.save(sheet)), u"disco pieno"_s);
+             file.exec(u"DROP TRIGGER fail"_s);
+             sheet.a(u"sec2_05"_s).score = 0;
+         }},
+        {"the sheet deleted, then stored again by an import",
+         [this](AthleteSheet& sheet) {
+             awaitTask(repository.deleteSheet(sheet.id()));
+             file.exec(u"INSERT INTO athlete_sheets (id, created_at, updated_at, photo) "
+                       u"VALUES ('s', '2024-01-01T10:00:00', '2024-01-01T10:00:00', x'99')"_s);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        file.exec(u"DELETE FROM athlete_sheets"_s);
+        const auto sheet = fullSheet(u"s"_s, 1700000000000001);
+        awaitTask(repository.save(*sheet));
+        c.between(*sheet);
+        awaitTask(repository.save(*sheet));
+        EXPECT_EQ(awaitTask(repository.findPhoto(u"s"_s)), sheet->photoBytes());
+    }
+}
+
 } // namespace
