@@ -1,6 +1,7 @@
 #include "core/analysis/csv_export.h"
 
 #include "core/sheet/assessment_definitions.h"
+#include "core/sheet/sheet_fields.h"
 #include "core/sheet/sheet_vocabulary.h"
 
 using namespace Qt::StringLiterals;
@@ -9,7 +10,15 @@ namespace deduvere {
 
 namespace {
 
-const QStringList metricSuffixes{u"Ini"_s, u"Target"_s, u"Data"_s};
+// The metrics' keys, row by row, each row's columns in order.
+QStringList metricKeys() {
+    QStringList keys;
+    const RowTable& metrics = sheetfields::metrics;
+    for (int row = 1; row <= metrics.rows; ++row)
+        for (const RowColumn& column : metrics.columns)
+            keys << sheetfields::cellKey(metrics, row, column);
+    return keys;
+}
 
 // A sign, digits, and at most one decimal separator followed by digits.
 bool isSignedNumber(const QString& text) {
@@ -57,9 +66,8 @@ QStringList rowOf(const AthleteSheet& sheet) {
         row << (entry && entry->score != 0 ? QString::number(entry->score) : QString());
         row << (entry ? entry->priority : QString());
     }
-    for (int metric = 1; metric <= 4; ++metric)
-        for (const QString& suffix : metricSuffixes)
-            row << sheet.f(sheetkeys::rowKey(u"met"_s, metric, suffix));
+    for (const QString& key : metricKeys())
+        row << sheet.f(key);
     return row;
 }
 
@@ -84,9 +92,7 @@ QStringList sheetsCsvHeader() {
                        u"autore"_s};
     for (const AssessmentDefinition& item : allAssessmentDefinitions())
         header << item.id + u"_valore"_s << item.id + u"_priorita"_s;
-    for (int metric = 1; metric <= 4; ++metric)
-        for (const QString& suffix : metricSuffixes)
-            header << sheetkeys::rowKey(u"met"_s, metric, suffix);
+    header << metricKeys();
     return header;
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/report/pdf_components.h"
 #include "core/report/pdf_radar.h"
+#include "core/report/pdf_sheet_fields.h"
 #include "core/sheet/assessment_definitions.h"
 #include "core/sheet/sheet_vocabulary.h"
 
@@ -40,35 +41,27 @@ void addSection(std::vector<Flow>& document, const PdfDocumentTheme& theme, cons
 } // namespace
 
 BlockPtr metricsTable(const AthleteSheet& sheet) {
-    std::vector<QStringList> rows;
-    const QString prefix = u"met"_s;
-    for (int n = 1; n <= 4; ++n)
-        rows.push_back({metricIndicatorNames().at(n - 1), sheet.f(sheetkeys::rowKey(prefix, n, u"Ini"_s)),
-                        sheet.f(sheetkeys::rowKey(prefix, n, u"Target"_s)),
-                        sheet.f(sheetkeys::rowKey(prefix, n, u"Data"_s))});
-    return genericTable({u"INDICATORE"_s, u"VALORE INIZIALE"_s, u"TARGET"_s, u"DATA VERIFICA"_s}, rows);
+    return sheetRowTable(sheet, sheetfields::metrics, u"INDICATORE"_s,
+                         [](int row) { return metricIndicatorNames().at(row - 1); });
 }
 
-void addAssessmentPages(std::vector<Flow>& document, const PdfDocumentTheme& theme, const AthleteSheet& sheet) {
-    auto f = [&sheet](const char* key) { return sheet.f(QString::fromLatin1(key)); };
+void addAssessmentPages(std::vector<Flow>& document, const PdfDocumentTheme& theme,
+                        const AthleteSheet& sheet) {
+    auto box = [&sheet](const SheetField& field) { return textBox(field.label, sheet.f(field.key)); };
+    const std::vector<SheetField>& mental = sheetfields::mental;
     addSection(document, theme, sheet, u"2. ANALISI TECNICA - FONDAMENTALI"_s, fundamentalsDefinitions(),
                u"PROFILO RADAR - FONDAMENTALI"_s,
-               {textBox(u"Sintesi tecnica - punti di forza osservati"_s, f("sec2PuntiForza")),
-                textBox(u"Errori ricorrenti / cause probabili / verifica video"_s, f("sec2Errori"))});
+               {box(sheetfields::sec2PuntiForza), box(sheetfields::sec2Errori)});
     addSection(document, theme, sheet, u"3. ANALISI TECNICA - ESECUZIONE E PRESTAZIONE"_s,
                executionDefinitions(), u"PROFILO RADAR - ESECUZIONE E PRESTAZIONE"_s,
                {subTitle(u"Indicatori oggettivi / test di riferimento"_s), metricsTable(sheet),
-                textBox(u"Azioni tecniche prioritarie (massimo 3) / esercizi proposti"_s, f("sec3Azioni"))});
-    addSection(
-        document, theme, sheet, u"4. ANALISI MENTALE"_s, mentalDefinitions(),
-        u"PROFILO RADAR - AREA MENTALE"_s,
-        {subTitle(u"Profilo mentale in gara"_s),
-         textBox(u"PRIMA DELLA GARA - pensieri, livello di attivazione, routine"_s, f("mentalPrima")),
-         textBox(u"DURANTE LA GARA - trigger, cali attentivi, strategie efficaci"_s, f("mentalDurante")),
-         textBox(u"DOPO UN ERRORE - reazione tipica e tempo di recupero"_s, f("mentalErrore")),
-         textBox(u"NEI TIRI DECISIVI - comportamenti, segnali corporei, focus"_s, f("mentalDecisivi")),
-         twoColumns({{u"STRATEGIA DI RESET PREFERITA"_s, f("mentalReset")},
-                     {u"PAROLE CHIAVE / CUE MENTALI"_s, f("mentalCue")}})});
+                box(sheetfields::sec3Azioni)});
+    addSection(document, theme, sheet, u"4. ANALISI MENTALE"_s, mentalDefinitions(),
+               u"PROFILO RADAR - AREA MENTALE"_s,
+               {subTitle(u"Profilo mentale in gara"_s), box(mental[0]), box(mental[1]), box(mental[2]),
+                box(mental[3]),
+                // The two short answers side by side.
+                twoColumns(labelledValues(sheet, {mental[4], mental[5]}))});
 }
 
 } // namespace deduvere::pdf

@@ -1,6 +1,7 @@
 #include "core/report/pdf_profile_page.h"
 
 #include "core/report/pdf_components.h"
+#include "core/report/pdf_sheet_fields.h"
 #include "core/sheet/sheet_vocabulary.h"
 
 using namespace Qt::StringLiterals;
@@ -28,47 +29,29 @@ QString checked(const AthleteSheet& sheet, const QStringList& options) {
 }
 
 void addProfilePage(std::vector<Flow>& document, const PdfDocumentTheme& theme, const AthleteSheet& sheet) {
-    auto f = [&sheet](const char* key) { return sheet.f(QString::fromLatin1(key)); };
+    auto f = [&sheet](const SheetField& field) { return sheet.f(field.key); };
+    namespace fields = sheetfields;
     document.push_back(documentPage(theme, [&] {
         return std::vector<BlockPtr>{
             pageTitle(),
             sectionBar(u"1. ANAGRAFICA ATLETA"_s),
             spacer(7),
-            twoColumns({{u"Nome"_s, f("nome")},
-                        {u"Cognome"_s, f("cognome")},
-                        {u"Data di nascita"_s, f("dataNascita")},
-                        {u"Luogo di nascita"_s, f("luogoNascita")},
-                        {u"Telefono"_s, f("telefono")},
-                        {u"E-mail"_s, f("email")},
-                        {u"Società / Club"_s, f("societa")},
-                        {u"N. tessera / ID atleta"_s, f("idAtleta")}}),
+            twoColumns(labelledValues(sheet, fields::personal)),
             subTitle(u"Profilo sportivo"_s),
-            twoColumns({{u"Tecnico di riferimento"_s, f("tecnico")},
-                        {u"Categoria / Classe"_s, f("categoria")},
+            twoColumns({{fields::tecnico.label, f(fields::tecnico)},
+                        {fields::categoria.label, f(fields::categoria)},
                         {u"Divisione"_s, checked(sheet, optionsOf(0))},
                         {u"Mano / occhio dominante"_s, checked(sheet, optionsOf(1))},
-                        {u"Anno inizio attività"_s, f("annoInizio")},
+                        {fields::annoInizio.label, f(fields::annoInizio)},
                         {u"Livello"_s, checked(sheet, optionsOf(2))},
                         {u"Specialità prevalente"_s, checked(sheet, optionsOf(3))},
                         {u"Frequenza allenamenti"_s,
-                         f("sessioniSett") + u" sessioni/sett. · "_s + f("oreSett") + u" ore"_s},
-                        {u"Volume medio - frecce / settimana"_s, f("volume")},
-                        {u"Obiettivo principale della stagione"_s, f("obiettivoStagione")}}),
+                         f(fields::sessioniSett) + u" sessioni/sett. · "_s + f(fields::oreSett) + u" ore"_s},
+                        {fields::volume.label, f(fields::volume)},
+                        {fields::obiettivoStagione.label, f(fields::obiettivoStagione)}}),
             subTitle(u"Configurazione attrezzatura di riferimento"_s),
-            twoColumns({{u"Arco / Riser / Modello"_s, f("arco")},
-                        {u"Flettenti / Cam / Modello"_s, f("flettenti")},
-                        {u"Potenza nominale"_s, f("potenzaNominale")},
-                        {u"Potenza alle dita / Draw weight"_s, f("drawWeight")},
-                        {u"Allungo / Draw length"_s, f("allungo")},
-                        {u"Corda / Cavi / Nocking point"_s, f("corda")},
-                        {u"Bottone / Rest"_s, f("rest")},
-                        {u"Mirino / Scope / Peep"_s, f("mirino")},
-                        {u"Stabilizzazione"_s, f("stabilizzazione")},
-                        {u"Frecce: asta / spine / lunghezza"_s, f("frecce")},
-                        {u"Punte / Cocche / Alette"_s, f("punte")},
-                        {u"Patella / Sgancio / Accessori"_s, f("accessori")}}),
-            textBox(u"Note preliminari / limitazioni / elementi da tenere sotto osservazione"_s,
-                    f("notePreliminari")),
+            twoColumns(labelledValues(sheet, fields::equipment)),
+            textBox(fields::notePreliminari.label, f(fields::notePreliminari)),
         };
     }));
 }

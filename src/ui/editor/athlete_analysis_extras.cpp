@@ -1,5 +1,6 @@
 #include "ui/editor/athlete_analysis_extras.h"
 
+#include "core/sheet/sheet_fields.h"
 #include "core/sheet/sheet_vocabulary.h"
 #include "ui/kit/card.h"
 
@@ -25,9 +26,11 @@ QVBoxLayout* columnOf(QWidget* block) {
 QWidget* fundamentalsBlock(const FormContext& context) {
     auto* block = new QWidget;
     auto* column = columnOf(block);
-    column->addWidget(textField(context, u"Sintesi tecnica - punti di forza osservati"_s, u"sec2PuntiForza"_s, 3, block));
+    column->addWidget(
+        textField(context, sheetfields::sec2PuntiForza.label, sheetfields::sec2PuntiForza.key, 3, block));
     column->addSpacing(10);
-    column->addWidget(textField(context, u"Errori ricorrenti / cause probabili / verifica video"_s, u"sec2Errori"_s, 3, block));
+    column->addWidget(
+        textField(context, sheetfields::sec2Errori.label, sheetfields::sec2Errori.key, 3, block));
     return block;
 }
 
@@ -49,37 +52,29 @@ QWidget* performanceExtras(const FormContext& context) {
         cardColumn->addWidget(name);
         auto* fields = new QHBoxLayout;
         fields->setSpacing(8);
-        const QString prefix = u"met"_s;
-        fields->addWidget(sizedField(context, u"Valore iniziale"_s, sheetkeys::rowKey(prefix, n, u"Ini"_s), std::nullopt, card), 1);
-        fields->addWidget(sizedField(context, u"Target"_s, sheetkeys::rowKey(prefix, n, u"Target"_s), std::nullopt, card), 1);
-        fields->addWidget(sizedField(context, u"Data verifica"_s, sheetkeys::rowKey(prefix, n, u"Data"_s), std::nullopt, card), 1);
+        for (const RowColumn& cell : sheetfields::metrics.columns)
+            fields->addWidget(sizedField(context, cell.label,
+                                         sheetfields::cellKey(sheetfields::metrics, n, cell), std::nullopt,
+                                         card),
+                              1);
         cardColumn->addLayout(fields);
         column->addWidget(card);
         column->addSpacing(8);
     }
     column->addWidget(
-        textField(context, u"Azioni tecniche prioritarie (massimo 3) / esercizi proposti"_s, u"sec3Azioni"_s, 4, block));
+        textField(context, sheetfields::sec3Azioni.label, sheetfields::sec3Azioni.key, 4, block));
     return block;
 }
 
 QWidget* mentalExtras(const FormContext& context) {
-    const struct {
-        QString label;
-        QString key;
-        int lines;
-    } fields[] = {
-        {u"PRIMA DELLA GARA - pensieri, livello di attivazione, routine"_s, u"mentalPrima"_s, 3},
-        {u"DURANTE LA GARA - trigger, cali attentivi, strategie efficaci"_s, u"mentalDurante"_s, 3},
-        {u"DOPO UN ERRORE - reazione tipica e tempo di recupero"_s, u"mentalErrore"_s, 3},
-        {u"NEI TIRI DECISIVI - comportamenti, segnali corporei, focus"_s, u"mentalDecisivi"_s, 3},
-        {u"STRATEGIA DI RESET PREFERITA"_s, u"mentalReset"_s, 2},
-        {u"PAROLE CHIAVE / CUE MENTALI"_s, u"mentalCue"_s, 2},
-    };
     auto* block = new QWidget;
     auto* column = columnOf(block);
     column->addWidget(new SubHeading(u"Profilo mentale in gara"_s, block));
-    for (const auto& field : fields) {
-        column->addWidget(textField(context, field.label, field.key, field.lines, block));
+    const std::vector<SheetField>& fields = sheetfields::mental;
+    for (size_t i = 0; i < fields.size(); ++i) {
+        // The four moments of a competition get three lines, the two short answers two.
+        const int lines = i < 4 ? 3 : 2;
+        column->addWidget(textField(context, fields[i].label, fields[i].key, lines, block));
         column->addSpacing(8);
     }
     return block;

@@ -1,5 +1,6 @@
 #include "ui/editor/athlete_header.h"
 
+#include "core/sheet/sheet_fields.h"
 #include "core/sheet/sheet_vocabulary.h"
 #include "ui/editor/date_field.h"
 #include "ui/theme/color_scheme.h"
@@ -12,7 +13,8 @@ using namespace Qt::StringLiterals;
 
 namespace deduvere {
 
-AthleteHeader::AthleteHeader(const FormContext& context, const std::optional<QByteArray>& logoBytes, QWidget* parent)
+AthleteHeader::AthleteHeader(const FormContext& context, const std::optional<QByteArray>& logoBytes,
+                             QWidget* parent)
     : QWidget(parent) {
     setObjectName(u"athlete-header"_s);
     auto* outer = new QHBoxLayout(this);
@@ -40,11 +42,13 @@ AthleteHeader::AthleteHeader(const FormContext& context, const std::optional<QBy
     fields->setContentsMargins(0, 0, 0, 0);
     fields->setSpacing(10);
     AthleteSheet& sheet = context.sheet;
-    fields->addWidget(new DateField([&sheet] { return sheet.f(sheetkeys::dataScheda); },
-                                    [&sheet](const QString& date) { sheet.setField(sheetkeys::dataScheda, date); },
-                                    context.changed, block),
-                      1);
-    fields->addWidget(sizedField(context, u"Stagione"_s, sheetkeys::stagione, std::nullopt, block), 1);
+    fields->addWidget(
+        new DateField([&sheet] { return sheet.f(sheetkeys::dataScheda); },
+                      [&sheet](const QString& date) { sheet.setField(sheetkeys::dataScheda, date); },
+                      context.changed, block),
+        1);
+    fields->addWidget(
+        sizedField(context, sheetfields::stagione.label, sheetfields::stagione.key, std::nullopt, block), 1);
     row->addWidget(block);
 }
 

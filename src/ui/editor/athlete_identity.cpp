@@ -2,6 +2,7 @@
 
 #include "core/platform/async/off_thread.h"
 #include "core/platform/scaled_picture.h"
+#include "core/sheet/sheet_fields.h"
 #include "ui/editor/athlete_identity_equipment.h"
 #include "ui/editor/athlete_identity_sport.h"
 #include "ui/kit/accessibility.h"
@@ -10,11 +11,11 @@
 #include "ui/theme/color_scheme.h"
 
 #include <QEvent>
-#include <QPointer>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -57,7 +58,8 @@ void PhotoBox::changeEvent(QEvent* event) {
 }
 
 void PhotoBox::refreshRemoveButtonBackground() {
-    const QString sheet = u"QToolButton { background: %1; border-radius: 16px; }"_s.arg(currentColorScheme().surface.name());
+    const QString sheet =
+        u"QToolButton { background: %1; border-radius: 16px; }"_s.arg(currentColorScheme().surface.name());
     if (removeButton_->styleSheet() != sheet)
         removeButton_->setStyleSheet(sheet);
 }
@@ -142,18 +144,8 @@ IdentitySection::IdentitySection(const FormContext& context, std::function<void(
     column->addSpacing(12);
     personal_ = new ArrangedWidget([this](int width, bool apply) { return arrangePersonal(width, apply); },
                                    800, this);
-    const std::pair<QString, QString> fields[] = {
-        {u"Nome"_s, u"nome"_s},
-        {u"Cognome"_s, u"cognome"_s},
-        {u"Data di nascita"_s, u"dataNascita"_s},
-        {u"Luogo di nascita"_s, u"luogoNascita"_s},
-        {u"Telefono"_s, u"telefono"_s},
-        {u"E-mail"_s, u"email"_s},
-        {u"Società / Club"_s, u"societa"_s},
-        {u"N. tessera / ID atleta"_s, u"idAtleta"_s},
-    };
-    for (const auto& [label, key] : fields)
-        personalFields_.push_back(sizedField(context, label, key, std::nullopt, personal_));
+    for (const SheetField& field : sheetfields::personal)
+        personalFields_.push_back(sizedField(context, field.label, field.key, std::nullopt, personal_));
     photoBox_ = new PhotoBox(context.sheet, std::move(pickPhoto), std::move(removePhoto), personal_);
     column->addWidget(personal_);
     column->addWidget(sportsProfile(context, this));
@@ -175,6 +167,8 @@ int IdentitySection::arrangePersonal(int width, bool apply) const {
     return fields + 12 + photoSide;
 }
 
-int IdentitySection::heightForWidth(int width) const { return layout()->totalHeightForWidth(width); }
+int IdentitySection::heightForWidth(int width) const {
+    return layout()->totalHeightForWidth(width);
+}
 
 } // namespace deduvere

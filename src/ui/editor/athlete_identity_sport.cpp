@@ -1,6 +1,6 @@
 #include "ui/editor/athlete_identity_sport.h"
 
-#include "core/sheet/sheet_vocabulary.h"
+#include "core/sheet/sheet_fields.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -28,22 +28,23 @@ QWidget* sportsProfile(const FormContext& context, QWidget* parent) {
     column->setSpacing(0);
     column->addWidget(new SubHeading(u"Profilo sportivo"_s, block));
     auto* cells = new ResponsiveCells(gridCellWidth, block);
-    cells->addCell(sizedField(context, u"Tecnico di riferimento"_s, u"tecnico"_s));
-    cells->addCell(sizedField(context, u"Categoria / Classe"_s, u"categoria"_s));
+    cells->addCell(sizedField(context, sheetfields::tecnico.label, sheetfields::tecnico.key));
+    cells->addCell(sizedField(context, sheetfields::categoria.label, sheetfields::categoria.key));
     cells->addCell(checkGroupAt(context, 0, nullptr));
     cells->addCell(checkGroupAt(context, 1, nullptr));
-    cells->addCell(sizedField(context, u"Anno inizio attività"_s, sheetkeys::annoInizio));
+    cells->addCell(sizedField(context, sheetfields::annoInizio.label, sheetfields::annoInizio.key));
     cells->addCell(checkGroupAt(context, 2, nullptr));
     cells->addCell(checkGroupAt(context, 3, nullptr));
     auto* training = new QWidget;
     auto* halves = new QHBoxLayout(training);
     halves->setContentsMargins(0, 0, 0, 0);
     halves->setSpacing(8);
-    halves->addWidget(sizedField(context, u"Sessioni / sett."_s, u"sessioniSett"_s), 1);
-    halves->addWidget(sizedField(context, u"Ore / sett."_s, u"oreSett"_s), 1);
+    halves->addWidget(sizedField(context, sheetfields::sessioniSett.label, sheetfields::sessioniSett.key), 1);
+    halves->addWidget(sizedField(context, sheetfields::oreSett.label, sheetfields::oreSett.key), 1);
     cells->addCell(training);
-    cells->addCell(sizedField(context, u"Volume medio - frecce / settimana"_s, u"volume"_s));
-    cells->addCell(sizedField(context, u"Obiettivo principale della stagione"_s, u"obiettivoStagione"_s));
+    cells->addCell(sizedField(context, sheetfields::volume.label, sheetfields::volume.key));
+    cells->addCell(
+        sizedField(context, sheetfields::obiettivoStagione.label, sheetfields::obiettivoStagione.key));
     column->addWidget(cells);
     return block;
 }

@@ -1,6 +1,6 @@
 #include "ui/editor/athlete_plan.h"
 
-#include "core/sheet/sheet_vocabulary.h"
+#include "core/sheet/sheet_fields.h"
 #include "ui/kit/card.h"
 #include "ui/kit/section_header.h"
 #include "ui/theme/color_scheme.h"
@@ -54,34 +54,35 @@ QWidget* priorityCard(const FormContext& context, int n, QWidget* parent) {
     row->addWidget(new Badge(n, card), 0, Qt::AlignTop);
     auto* fields = new QVBoxLayout;
     fields->setSpacing(8);
-    const QString prefix = u"plan"_s;
-    fields->addWidget(sizedField(context, u"Area"_s, sheetkeys::rowKey(prefix, n, u"Area"_s), std::nullopt, card));
-    fields->addWidget(
-        sizedField(context, u"Obiettivo osservabile"_s, sheetkeys::rowKey(prefix, n, u"Obiettivo"_s), std::nullopt, card));
-    fields->addWidget(sizedField(context, u"Azione / esercizio"_s, sheetkeys::rowKey(prefix, n, u"Azione"_s), std::nullopt, card));
+    for (const RowColumn& cell : sheetfields::plan.columns)
+        fields->addWidget(sizedField(context, cell.label, sheetfields::cellKey(sheetfields::plan, n, cell),
+                                     std::nullopt, card));
     row->addLayout(fields, 1);
     return card;
 }
 
-// A card of five fields bound to prefix + suffix.
-QWidget* fiveFields(const FormContext& context, const QString& prefix,
-                    const std::vector<std::pair<QString, QString>>& fields, QWidget* parent) {
+// The five fields of one row of table.
+QWidget* fiveFields(const FormContext& context, const RowTable& table, int row, QWidget* parent) {
     auto* card = new Card(parent);
-    card->setObjectName(u"five-fields-"_s + prefix);
+    card->setObjectName(u"five-fields-"_s + table.prefix + QString::number(row));
     auto* column = new QVBoxLayout(card);
     column->setContentsMargins(12, 12, 12, 12);
     auto* cells = new ResponsiveCells(fiveFieldWidth, card);
-    for (const auto& [label, suffix] : fields)
-        cells->addCell(sizedField(context, label, prefix + suffix));
+    for (const RowColumn& cell : table.columns)
+        cells->addCell(sizedField(context, cell.label, sheetfields::cellKey(table, row, cell)));
     column->addWidget(cells);
     return card;
 }
 
 } // namespace
 
-int fiveFieldWidth(int innerWidth) { return innerWidth < 800 ? innerWidth : (innerWidth - 20) / 3; }
+int fiveFieldWidth(int innerWidth) {
+    return innerWidth < 800 ? innerWidth : (innerWidth - 20) / 3;
+}
 
-int signatureWidth(int width) { return width < 700 ? width : (width - 20) / 3; }
+int signatureWidth(int width) {
+    return width < 700 ? width : (width - 20) / 3;
+}
 
 PlanSection::PlanSection(const FormContext& context, QWidget* parent)
     : QWidget(parent) {
@@ -89,46 +90,37 @@ PlanSection::PlanSection(const FormContext& context, QWidget* parent)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     column->addWidget(new SectionHeader(u"5. SINTESI E PIANO DI SVILUPPO"_s,
-                                        u"Obiettivi tecnici, mentali e verifica periodica"_s, SectionHeader::Size::Small,
-                                        this));
+                                        u"Obiettivi tecnici, mentali e verifica periodica"_s,
+                                        SectionHeader::Size::Small, this));
     column->addWidget(new SubHeading(u"Sintesi delle priorità"_s, this));
-    for (int n = 1; n <= 3; ++n) {
+    for (int n = 1; n <= sheetfields::plan.rows; ++n) {
         column->addWidget(priorityCard(context, n, this));
         column->addSpacing(8);
     }
     column->addWidget(new SubHeading(u"Obiettivi SMART / periodo di lavoro"_s, this));
-    const std::vector<std::pair<QString, QString>> smart{{u"Obiettivo"_s, u"Obiettivo"_s},
-                                                         {u"Misura"_s, u"Misura"_s},
-                                                         {u"Scadenza"_s, u"Scadenza"_s},
-                                                         {u"Stato"_s, u"Stato"_s},
-                                                         {u"Note"_s, u"Note"_s}};
-    for (int n = 1; n <= 3; ++n) {
-        column->addWidget(fiveFields(context, u"smart%1"_s.arg(n), smart, this));
+    for (int n = 1; n <= sheetfields::smart.rows; ++n) {
+        column->addWidget(fiveFields(context, sheetfields::smart, n, this));
         column->addSpacing(8);
     }
     column->addWidget(new SubHeading(u"Registro verifiche"_s, this));
-    const std::vector<std::pair<QString, QString>> checks{{u"Data"_s, u"Data"_s},
-                                                          {u"Focus verifica"_s, u"Focus"_s},
-                                                          {u"Risultato / evidenza"_s, u"Risultato"_s},
-                                                          {u"Variazione piano"_s, u"Variazione"_s},
-                                                          {u"Prossima verifica"_s, u"Prossima"_s}};
-    for (int n = 1; n <= 4; ++n) {
-        column->addWidget(fiveFields(context, u"ver%1"_s.arg(n), checks, this));
+    for (int n = 1; n <= sheetfields::verifications.rows; ++n) {
+        column->addWidget(fiveFields(context, sheetfields::verifications, n, this));
         column->addSpacing(8);
     }
     column->addSpacing(2);
-    column->addWidget(textField(context, u"Note finali del tecnico / feedback atleta"_s, u"noteFinali"_s, 5, this));
+    column->addWidget(
+        textField(context, sheetfields::noteFinali.label, sheetfields::noteFinali.key, 5, this));
     column->addSpacing(10);
     auto* signatures = new ResponsiveCells(signatureWidth, this);
     signatures->setObjectName(u"signatures"_s);
-    signatures->addCell(sizedField(context, u"Data"_s, u"firmaData"_s));
-    signatures->addCell(sizedField(context, u"Firma tecnico"_s, u"firmaTecnico"_s));
-    signatures->addCell(sizedField(context, u"Firma atleta"_s, u"firmaAtleta"_s));
+    for (const SheetField& field : sheetfields::signatures)
+        signatures->addCell(sizedField(context, field.label, field.key));
     column->addWidget(signatures);
     column->addSpacing(12);
-    auto* legend = new QLabel(u"Scala: 1 = critico / non stabile · 2 = debole · 3 = adeguato · 4 = solido · 5 = consolidato.  "
-                              u"Priorità: A = alta, M = media, B = bassa."_s,
-                              this);
+    auto* legend = new QLabel(
+        u"Scala: 1 = critico / non stabile · 2 = debole · 3 = adeguato · 4 = solido · 5 = consolidato.  "
+        u"Priorità: A = alta, M = media, B = bassa."_s,
+        this);
     legend->setObjectName(u"scale-legend"_s);
     legend->setWordWrap(true);
     QFont small = legend->font();
