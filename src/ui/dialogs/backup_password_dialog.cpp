@@ -1,9 +1,8 @@
 #include "ui/dialogs/backup_password_dialog.h"
 
-#include "ui/dialogs/dialog_buttons.h"
+#include "ui/dialogs/dialog_frame.h"
 #include "ui/dialogs/dialog_scrim.h"
 #include "ui/dialogs/password_fields.h"
-#include "ui/kit/heading.h"
 #include "ui/kit/text_field.h"
 
 #include <QCheckBox>
@@ -18,13 +17,7 @@ namespace deduvere {
 
 BackupPasswordDialog::BackupPasswordDialog(const std::optional<QString>& problem, QWidget* parent)
     : QDialog(parent) {
-    setObjectName(u"backup-password-dialog"_s);
-    setWindowTitle(u"Password del backup"_s);
-    setMinimumWidth(400);
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(24, 24, 24, 20);
-    column->setSpacing(12);
-    column->addWidget(headingLabel(u"Password del backup"_s, this));
+    QVBoxLayout* column = dialogColumn(this, u"backup-password-dialog"_s, u"Password del backup"_s, 400, 12);
     auto* explanation = new QLabel(u"Questo backup è protetto da una password."_s, this);
     explanation->setWordWrap(true);
     column->addWidget(explanation);

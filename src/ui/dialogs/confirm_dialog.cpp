@@ -1,8 +1,8 @@
 #include "ui/dialogs/confirm_dialog.h"
 
+#include "ui/dialogs/dialog_frame.h"
 #include "ui/dialogs/dialog_scrim.h"
 #include "ui/kit/buttons.h"
-#include "ui/kit/heading.h"
 
 #include <QDialog>
 #include <QHBoxLayout>
@@ -18,13 +18,9 @@ namespace {
 QDialog* makeDialog(QWidget* parent, const QString& title, const QString& text, const QString& cancelLabel,
                     const QString& confirmLabel) {
     auto* dialog = new QDialog(parent);
-    dialog->setObjectName(u"confirm-dialog"_s);
-    dialog->setWindowTitle(title);
-    auto* column = new QVBoxLayout(dialog);
-    column->setContentsMargins(24, 24, 24, 20);
-    column->setSpacing(16);
-    column->addWidget(headingLabel(title, dialog));
+    QVBoxLayout* column = dialogColumn(dialog, u"confirm-dialog"_s, title, 0, 16);
     column->addWidget(new QLabel(text, dialog));
+    // Without fields, Enter presses the button that has the focus, "Annulla" at first.
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     auto* cancel = new LabelButton(cancelLabel, ButtonVariant::Text, std::nullopt, dialog);

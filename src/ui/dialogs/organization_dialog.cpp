@@ -1,8 +1,7 @@
 #include "ui/dialogs/organization_dialog.h"
 
-#include "ui/dialogs/dialog_buttons.h"
+#include "ui/dialogs/dialog_frame.h"
 #include "ui/dialogs/dialog_scrim.h"
-#include "ui/kit/heading.h"
 #include "ui/kit/text_field.h"
 
 #include <QHBoxLayout>
@@ -17,13 +16,7 @@ namespace deduvere {
 OrganizationDialog::OrganizationDialog(const QString& draft, QWidget* parent)
     : QDialog(parent)
     , draft_(draft) {
-    setObjectName(u"organization-dialog"_s);
-    setWindowTitle(u"Organizzazione"_s);
-    setMinimumWidth(380);
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(24, 24, 24, 20);
-    column->setSpacing(16);
-    column->addWidget(headingLabel(u"Organizzazione"_s, this));
+    QVBoxLayout* column = dialogColumn(this, u"organization-dialog"_s, u"Organizzazione"_s, 380, 16);
     auto* field = new TextField(u"Nome organizzazione"_s, this);
     field_ = field->edit();
     field_->setObjectName(u"organization-name"_s);

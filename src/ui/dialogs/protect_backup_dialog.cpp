@@ -1,9 +1,9 @@
 #include "ui/dialogs/protect_backup_dialog.h"
 
+#include "ui/dialogs/dialog_frame.h"
 #include "ui/dialogs/dialog_scrim.h"
 #include "ui/dialogs/password_fields.h"
 #include "ui/kit/buttons.h"
-#include "ui/kit/heading.h"
 #include "ui/kit/text_field.h"
 
 #include <QCheckBox>
@@ -52,13 +52,7 @@ QString passwordStrengthHint(const QString& password) {
 
 ProtectBackupDialog::ProtectBackupDialog(QWidget* parent)
     : QDialog(parent) {
-    setObjectName(u"protect-backup-dialog"_s);
-    setWindowTitle(u"Proteggi il backup"_s);
-    setMinimumWidth(440);
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(24, 24, 24, 20);
-    column->setSpacing(12);
-    column->addWidget(headingLabel(u"Proteggi il backup"_s, this));
+    QVBoxLayout* column = dialogColumn(this, u"protect-backup-dialog"_s, u"Proteggi il backup"_s, 440, 12);
     auto* explanation = new QLabel(u"Con una password, solo chi la conosce potrà aprire il backup. "
                                    u"Senza password, qualsiasi copia del programma può leggerlo."_s,
                                    this);

@@ -1,9 +1,8 @@
 #include "ui/dialogs/reassessment_dialog.h"
 
 #include "core/storage/settings/reassessment_store.h"
-#include "ui/dialogs/dialog_buttons.h"
+#include "ui/dialogs/dialog_frame.h"
 #include "ui/dialogs/dialog_scrim.h"
-#include "ui/kit/heading.h"
 #include "ui/kit/text_field.h"
 
 #include <QHBoxLayout>
@@ -42,13 +41,7 @@ ReassessmentDialog::ReassessmentDialog(const ReassessmentRule& rule, QWidget* pa
     , rule_(rule)
     , interval_(daysField(u"Intervallo di rivalutazione"_s, u"reassessment-interval"_s, rule.intervalDays, this))
     , notice_(daysField(u"Preavviso"_s, u"reassessment-notice"_s, rule.noticeDays, this)) {
-    setObjectName(u"reassessment-dialog"_s);
-    setWindowTitle(u"Rivalutazioni"_s);
-    setMinimumWidth(380);
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(24, 24, 24, 20);
-    column->setSpacing(16);
-    column->addWidget(headingLabel(u"Rivalutazioni"_s, this));
+    QVBoxLayout* column = dialogColumn(this, u"reassessment-dialog"_s, u"Rivalutazioni"_s, 380, 16);
     column->addWidget(interval_);
     column->addWidget(notice_);
     for (TextField* field : {interval_, notice_})

@@ -1,9 +1,9 @@
 #include "ui/dialogs/technician_dialog.h"
 
 #include "core/platform/async/next_signal.h"
+#include "ui/dialogs/dialog_frame.h"
 #include "ui/dialogs/dialog_scrim.h"
 #include "ui/kit/buttons.h"
-#include "ui/kit/heading.h"
 #include "ui/kit/text_field.h"
 
 #include <QCloseEvent>
@@ -20,17 +20,11 @@ TechnicianDialog::TechnicianDialog(QWidget* parent)
     : QDialog(parent)
     , lastName_(new TextField(u"Cognome"_s, this))
     , firstName_(new TextField(u"Nome"_s, this)) {
-    setObjectName(u"technician-dialog"_s);
-    setWindowTitle(u"Dati del tecnico"_s);
     setModal(true);
-    setMinimumWidth(360);
     lastName_->edit()->setObjectName(u"technician-last-name"_s);
     firstName_->edit()->setObjectName(u"technician-first-name"_s);
 
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(24, 24, 24, 20);
-    column->setSpacing(0);
-    column->addWidget(headingLabel(u"Dati del tecnico"_s, this));
+    QVBoxLayout* column = dialogColumn(this, u"technician-dialog"_s, u"Dati del tecnico"_s, 360, 0);
     column->addSpacing(16);
     column->addWidget(lastName_);
     column->addSpacing(12);

@@ -1,18 +1,30 @@
-#include "ui/dialogs/dialog_buttons.h"
+#include "ui/dialogs/dialog_frame.h"
 
 #include "ui/kit/buttons.h"
+#include "ui/kit/heading.h"
 
 #include <QDialog>
 #include <QHBoxLayout>
-
-using namespace Qt::StringLiterals;
+#include <QVBoxLayout>
 
 namespace deduvere {
+
+QVBoxLayout* dialogColumn(QDialog* dialog, const QString& objectName, const QString& title, int minimumWidth,
+                          int spacing) {
+    dialog->setObjectName(objectName);
+    dialog->setWindowTitle(title);
+    dialog->setMinimumWidth(minimumWidth);
+    auto* column = new QVBoxLayout(dialog);
+    column->setContentsMargins(24, 24, 24, 20);
+    column->setSpacing(spacing);
+    column->addWidget(headingLabel(title, dialog));
+    return column;
+}
 
 QHBoxLayout* cancelAndConfirmRow(QDialog* dialog, const QString& confirmText, std::function<void()> onConfirm) {
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    auto* cancel = new LabelButton(u"Annulla"_s, ButtonVariant::Text, std::nullopt, dialog);
+    auto* cancel = new LabelButton(QStringLiteral("Annulla"), ButtonVariant::Text, std::nullopt, dialog);
     auto* confirm = new LabelButton(confirmText, ButtonVariant::Filled, std::nullopt, dialog);
     cancel->setAutoDefault(false);
     confirm->setAutoDefault(false);
