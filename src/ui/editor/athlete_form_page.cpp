@@ -55,11 +55,7 @@ AthleteFormPage::AthleteFormPage(std::shared_ptr<AthleteSheet> sheet, std::funct
     saveTimer_.setInterval(autosaveDelayMs);
     connect(&saveTimer_, &QTimer::timeout, this, [this] { onSave_(); });
 
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-
-    auto* bar = new TitleBar(true, this);
+    const auto [bar, column] = titledPage(this, true);
     auto* titles = new QVBoxLayout;
     titles->setSpacing(0);
     auto* organization = new QLabel(branding_.title().toUpper(), bar);
@@ -89,7 +85,6 @@ AthleteFormPage::AthleteFormPage(std::shared_ptr<AthleteSheet> sheet, std::funct
     connect(savePdfButton, &QPushButton::clicked, this, [this] { savePdf(); });
     bar->addAction(print);
     bar->addAction(savePdfButton);
-    column->addWidget(bar);
 
     auto* body = new QHBoxLayout;
     body->setSpacing(0);

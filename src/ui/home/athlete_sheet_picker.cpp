@@ -94,14 +94,8 @@ AthleteSheetPicker::AthleteSheetPicker(SummaryList sheets, ReassessmentRule rule
     , title_(new QLabel(this))
     , reassessment_(new QLabel(this)) {
     setObjectName(u"athlete-sheet-picker"_s);
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    auto* bar = new TitleBar(true, this);
-    QFont titleFont = title_->font();
-    titleFont.setPointSizeF(titleFont.pointSizeF() * 1.3);
-    title_->setFont(titleFont);
-    bar->titleRow()->addWidget(title_);
+    const auto [bar, column] = titledPage(this, true);
+    bar->addTitle(title_);
     auto* trend = new LabelButton(u"Andamento"_s, ButtonVariant::Outlined, IconKind::Chart, bar);
     trend->setObjectName(u"trend-button"_s);
     connect(trend, &QPushButton::clicked, this, [this] { actions_.onShowTrend(sheets_); });
@@ -112,7 +106,6 @@ AthleteSheetPicker::AthleteSheetPicker(SummaryList sheets, ReassessmentRule rule
     connect(newSheet, &QPushButton::clicked, this, [this] { actions_.onNewSheet(); });
     bar->addAction(newSheet);
     bar->addTrailingGap(12);
-    column->addWidget(bar);
     reassessment_->setObjectName(u"picker-reassessment"_s);
     reassessment_->setContentsMargins(20, 12, 20, 0);
     keepTextInSchemeColor(reassessment_, &ColorScheme::onSurfaceVariant);

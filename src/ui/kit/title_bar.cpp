@@ -5,11 +5,22 @@
 #include "ui/theme/color_scheme.h"
 
 #include <QKeySequence>
+#include <QLabel>
 #include <QPainter>
+#include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
 namespace deduvere {
+
+TitledPage titledPage(QWidget* page, bool withBack) {
+    auto* column = new QVBoxLayout(page);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    auto* bar = new TitleBar(withBack, page);
+    column->addWidget(bar);
+    return {bar, column};
+}
 
 TitleBar::TitleBar(bool withBack, QWidget* parent)
     : QWidget(parent)
@@ -37,6 +48,13 @@ TitleBar::TitleBar(bool withBack, QWidget* parent)
     row->addLayout(titleRow_, 1);
     actions_->setSpacing(8);
     row->addLayout(actions_);
+}
+
+void TitleBar::addTitle(QLabel* title, int stretch) {
+    QFont font = title->font();
+    font.setPointSizeF(font.pointSizeF() * 1.3);
+    title->setFont(font);
+    titleRow_->addWidget(title, stretch);
 }
 
 void TitleBar::addAction(QWidget* action) { actions_->addWidget(action); }

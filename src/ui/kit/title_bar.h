@@ -3,6 +3,9 @@
 #include <QHBoxLayout>
 #include <QWidget>
 
+class QLabel;
+class QVBoxLayout;
+
 namespace deduvere {
 
 // The bar at the top of a page: an optional back control, a title area and actions at the right.
@@ -14,6 +17,8 @@ public:
 
     // The title area: a row the page fills with its title widgets.
     QHBoxLayout* titleRow() const { return titleRow_; }
+    // Puts a title in the title area, a third larger than the text around it.
+    void addTitle(QLabel* title, int stretch = 0);
     void addAction(QWidget* action);
     void addTrailingGap(int width);
 
@@ -24,5 +29,12 @@ private:
     QHBoxLayout* titleRow_;
     QHBoxLayout* actions_;
 };
+
+// A page's frame: its title bar over the column the page puts its body in.
+struct TitledPage {
+    TitleBar* bar;
+    QVBoxLayout* column;
+};
+TitledPage titledPage(QWidget* page, bool withBack);
 
 } // namespace deduvere

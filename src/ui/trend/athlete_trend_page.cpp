@@ -108,16 +108,8 @@ QString signedChangeText(int change) {
 AthleteTrendPage::AthleteTrendPage(const SheetList& sheets, QWidget* parent)
     : QWidget(parent) {
     setObjectName(u"athlete-trend-page"_s);
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    auto* bar = new TitleBar(true, this);
-    auto* title = new QLabel(u"Andamento · "_s + sheets.front()->displayName(), bar);
-    QFont titleFont = title->font();
-    titleFont.setPointSizeF(titleFont.pointSizeF() * 1.3);
-    title->setFont(titleFont);
-    bar->titleRow()->addWidget(title);
-    column->addWidget(bar);
+    const auto [bar, column] = titledPage(this, true);
+    bar->addTitle(new QLabel(u"Andamento · "_s + sheets.front()->displayName(), bar));
 
     auto* scroll = new QScrollArea(this);
     scroll->setAccessibleName(u"Andamento"_s);
