@@ -24,8 +24,9 @@ const SheetTable sheetTables[] = {
 // the stored ones, so that every value kept reads back with its type.
 void ensureKeptTables(SqlSession& session) {
     for (const SheetTable& table : sheetTables)
-        session.execute(u"CREATE TEMP TABLE IF NOT EXISTS deleted_%1 AS SELECT rowid AS kept_rowid, * FROM main.%1 WHERE 0"_s
-                            .arg(table.name));
+        session.execute(
+            u"CREATE TEMP TABLE IF NOT EXISTS deleted_%1 AS SELECT rowid AS kept_rowid, * FROM main.%1 WHERE 0"_s
+                .arg(table.name));
 }
 
 } // namespace
@@ -48,10 +49,19 @@ void restoreKeptRows(SqlSession& session) {
         QStringList columns;
         for (const QString& column : session.tableColumns(table.name))
             columns << quotedIdentifier(column);
+        const QString kept = u"temp.deleted_"_s + table.name;
+        const QString stored = u"main."_s + table.name;
+        // Each statement reads one table and writes the other, so that SQLite streams the rows
+        // instead of first copying them, photos and all, to sort or to set apart.
+        session.execute(
+            u"UPDATE %1 SET kept_rowid = NULL WHERE EXISTS (SELECT 1 FROM %2 WHERE rowid = kept_rowid)"_s.arg(
+                kept, stored));
         // Rows keeping their row id go first, so that a fresh one cannot take an id still to come.
-        session.execute(uR"(INSERT INTO main.%1 (rowid, %2)
-SELECT CASE WHEN EXISTS (SELECT 1 FROM main.%1 WHERE rowid = kept_rowid) THEN NULL ELSE kept_rowid END AS free_rowid, %2
-FROM temp.deleted_%1 ORDER BY free_rowid IS NULL, kept_rowid)"_s.arg(table.name, columns.join(u", "_s)));
+        session.execute(
+            u"INSERT INTO %1 (rowid, %2) SELECT kept_rowid, %2 FROM %3 WHERE kept_rowid IS NOT NULL"_s.arg(
+                stored, columns.join(u", "_s), kept));
+        session.execute(u"INSERT INTO %1 (%2) SELECT %2 FROM %3 WHERE kept_rowid IS NULL"_s.arg(
+            stored, columns.join(u", "_s), kept));
     }
     forgetKeptRows(session);
 }
