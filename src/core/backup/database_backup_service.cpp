@@ -273,7 +273,8 @@ QCoro::Task<std::optional<QStringList>> DatabaseBackupService::importDatabase(Ba
         if (!password)
             co_return std::nullopt;
         try {
-            QCoro::Task<QStringList> importing = importProtectedBackupFile(*path, std::move(*password), progress);
+            QCoro::Task<QStringList> importing =
+                importProtectedBackupFile(*path, std::move(*password), progress);
             password.reset(); // the password lives on in the task only
             QStringList added = co_await importing;
             co_return added;

@@ -27,7 +27,8 @@ public:
     // Through the open dialog, and for a protected file the question of its password, asked
     // again after a wrong one; nothing when the user cancels, an error when the file is refused,
     // otherwise the new ids of the sheets added.
-    QCoro::Task<std::optional<QStringList>> importDatabase(BackupPasswordPrompt& prompt, ProgressReport progress = {});
+    QCoro::Task<std::optional<QStringList>> importDatabase(BackupPasswordPrompt& prompt,
+                                                           ProgressReport progress = {});
 
     // Writes the backup file of the database as it is now beside path and renames it over path
     // at the end, so that a failure leaves any earlier file as it was. Yields how many sheets the

@@ -244,7 +244,9 @@ void HomeAthleteGrid::setReassessmentRule(const ReassessmentRule& rule) {
     refresh();
 }
 
-void HomeAthleteGrid::setImportUndoable(bool undoable) { undoImport_->setVisible(undoable); }
+void HomeAthleteGrid::setImportUndoable(bool undoable) {
+    undoImport_->setVisible(undoable);
+}
 
 void HomeAthleteGrid::reassess() {
     const QDateTime now = Timestamp::now().toLocalDateTime();

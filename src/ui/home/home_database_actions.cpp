@@ -27,8 +27,8 @@ QCoro::Task<void> HomeScreen::exportDatabase() {
 QCoro::Task<void> HomeScreen::importDatabase() {
     QPointer<HomeScreen> self = this;
     DialogPasswordPrompt prompt(this);
-    const ActionResult<std::optional<QStringList>> imported =
-        co_await resultOf(backupService_.importDatabase(prompt, showBackupProgress(u"Importazione del database"_s)));
+    const ActionResult<std::optional<QStringList>> imported = co_await resultOf(
+        backupService_.importDatabase(prompt, showBackupProgress(u"Importazione del database"_s)));
     if (!self || !endBackupAction(imported.failure) || !*imported.value)
         co_return;
     offerImportUndo(**imported.value);

@@ -11,7 +11,6 @@
 #include <QLabel>
 #include <QShortcut>
 #include <QTimer>
-
 #include <optional>
 #include <utility>
 
@@ -64,7 +63,7 @@ public:
 QLabel { color: %3; background: transparent; }
 QPushButton { color: %4; background: transparent; }
 QPushButton:focus { border-color: %3; })"_s.arg(barName, s.onSurface.name(), s.surface.name(),
-                                                    s.primaryContainer.name()));
+                                                s.primaryContainer.name()));
         text_->setText(text);
         text_->setAccessibleName(text);
         text_->show();

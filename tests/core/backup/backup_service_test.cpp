@@ -295,22 +295,26 @@ TEST_F(BackupServiceTest, RemovingTheSheetsAnImportAddedLeavesEveryOtherRowAsItW
         {"stored as they come", sheetRow("b", "Anna", "Neri") + "," + sheetRow("c", "Anna", "Neri"),
          fieldRows("b", "B", "1") + "," + fieldRows("c", "C", "1")},
         {"stored on a second reading", sheetRow("x") + "," + sheetRow("b") + "," + sheetRow("c"),
-         fieldRows("x", "Rossi", "2024-05-03") + "," + fieldRows("b", "B", "1") + "," + fieldRows("c", "C", "1")},
+         fieldRows("x", "Rossi", "2024-05-03") + "," + fieldRows("b", "B", "1") + "," +
+             fieldRows("c", "C", "1")},
     };
     storeRossiByLucaVerdi();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const QStringList before = file.exactRows();
         const QStringList earlier = file.rows(QStringLiteral("SELECT id FROM athlete_sheets"));
-        const QStringList added = awaitTask(service.importBackupFile(writeFile(codec.encrypt(backup(c.sheets, c.fields)))));
+        const QStringList added =
+            awaitTask(service.importBackupFile(writeFile(codec.encrypt(backup(c.sheets, c.fields)))));
         EXPECT_EQ(added.size(), 2);
-        EXPECT_EQ(added, file.rows(QStringLiteral("SELECT id FROM athlete_sheets WHERE id LIKE 'import%' ORDER BY id")));
+        EXPECT_EQ(added, file.rows(QStringLiteral(
+                             "SELECT id FROM athlete_sheets WHERE id LIKE 'import%' ORDER BY id")));
 
         awaitTask(repository.deleteSheet(added.back()));
-        awaitTask(repository.save(AthleteSheet({.id = QStringLiteral("later"),
-                                                .createdAt = Timestamp::now(),
-                                                .updatedAt = Timestamp::now(),
-                                                .fields = {{QStringLiteral("cognome"), QStringLiteral("Dopo")}}})));
+        awaitTask(
+            repository.save(AthleteSheet({.id = QStringLiteral("later"),
+                                          .createdAt = Timestamp::now(),
+                                          .updatedAt = Timestamp::now(),
+                                          .fields = {{QStringLiteral("cognome"), QStringLiteral("Dopo")}}})));
         const QStringList later = file.exactRows(added + earlier);
         awaitTask(repository.removeSheets(added));
         EXPECT_EQ(file.exactRows({QStringLiteral("later")}), before);

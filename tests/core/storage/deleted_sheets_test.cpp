@@ -89,12 +89,16 @@ TEST_F(DeletedSheetsTest, OnlyTheLastDeletionCanBeUndoneAndOnlyOnce) {
 
 // A sheet saved after the deletion takes the freed row ids; the undo still brings every row back.
 TEST_F(DeletedSheetsTest, RowIdsTakenMeanwhileGiveWayToFreshOnes) {
-    const QString sheetRows = u"SELECT typeof(id), hex(id), created_at, updated_at, hex(photo), author_first_name, "
-                              "author_last_name, is_imported FROM athlete_sheets WHERE id = 'i2' UNION ALL "
-                              "SELECT athlete_id, field_key, hex(value), '', '', '', '', '' FROM athlete_fields WHERE athlete_id = 'i2' UNION ALL "
-                              "SELECT athlete_id, check_key, typeof(value), value, '', '', '', '' FROM athlete_checks WHERE athlete_id = 'i2' UNION ALL "
-                              "SELECT athlete_id, assessment_id, score, priority, notes, '', '', '' FROM assessments WHERE athlete_id = 'i2' "
-                              "ORDER BY 1, 2"_s;
+    const QString sheetRows =
+        u"SELECT typeof(id), hex(id), created_at, updated_at, hex(photo), author_first_name, "
+        "author_last_name, is_imported FROM athlete_sheets WHERE id = 'i2' UNION ALL "
+        "SELECT athlete_id, field_key, hex(value), '', '', '', '', '' FROM athlete_fields WHERE athlete_id = "
+        "'i2' UNION ALL "
+        "SELECT athlete_id, check_key, typeof(value), value, '', '', '', '' FROM athlete_checks WHERE "
+        "athlete_id = 'i2' UNION ALL "
+        "SELECT athlete_id, assessment_id, score, priority, notes, '', '', '' FROM assessments WHERE "
+        "athlete_id = 'i2' "
+        "ORDER BY 1, 2"_s;
     const QStringList deleted = file.rows(sheetRows);
     const QStringList others = file.exactRows({u"i2"_s});
     awaitTask(repository.deleteSheets({u"i2"_s}));

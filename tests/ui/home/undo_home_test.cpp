@@ -13,7 +13,6 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
-
 #include <gtest/gtest.h>
 
 using namespace deduvere;
@@ -26,7 +25,8 @@ class UndoHomeTest : public ::testing::Test {
 protected:
     void SetUp() override {
         awaitTask(AppDatabase::instance().connection());
-        file.exec(u"INSERT INTO settings VALUES ('technician_first_name', 'Giulia'), ('technician_last_name', 'Ferri')"_s);
+        file.exec(
+            u"INSERT INTO settings VALUES ('technician_first_name', 'Giulia'), ('technician_last_name', 'Ferri')"_s);
         storeSheet(u"a1"_s, u"Alone"_s);
         for (const QString& id : {u"b1"_s, u"b2"_s, u"b3"_s})
             storeSheet(id, u"Bianchi"_s);
@@ -39,15 +39,17 @@ protected:
     }
 
     void storeSheet(const QString& id, const QString& surname) {
-        file.exec(u"INSERT INTO athlete_sheets (id, created_at, updated_at, author_first_name, author_last_name) "
-                  "VALUES ('%1', '2025-01-01T10:00:00.000', '2025-01-0%2T10:00:00.000', 'Giulia', 'Ferri');"
-                  "INSERT INTO athlete_fields VALUES ('%1', 'cognome', '%3'), ('%1', 'dataScheda', '2025-03-0%2')"_s
-                      .arg(id, id.right(1), surname));
+        file.exec(
+            u"INSERT INTO athlete_sheets (id, created_at, updated_at, author_first_name, author_last_name) "
+            "VALUES ('%1', '2025-01-01T10:00:00.000', '2025-01-0%2T10:00:00.000', 'Giulia', 'Ferri');"
+            "INSERT INTO athlete_fields VALUES ('%1', 'cognome', '%3'), ('%1', 'dataScheda', '2025-03-0%2')"_s
+                .arg(id, id.right(1), surname));
     }
 
     void startHome() {
         stack.resize(1000, 700);
-        home = new HomeScreen(stack, ThemeMode::Light, [](ThemeMode) {}, BrandingSettings(), [](BrandingSettings) {}, &stack);
+        home = new HomeScreen(
+            stack, ThemeMode::Light, [](ThemeMode) {}, BrandingSettings(), [](BrandingSettings) {}, &stack);
         stack.addWidget(home);
         stack.show();
         waitUntil([&] { return !home->isLoading(); });
@@ -159,7 +161,9 @@ TEST_F(UndoHomeTest, AFailedUndoIsSaidAndChangesNothing) {
     file.exec(u"INSERT INTO athlete_sheets (id, created_at, updated_at) VALUES ('b3', 'x', 'x')"_s);
     const QStringList rows = file.exactRows();
     messageAction()->click();
-    waitUntil([&] { return message() == u"Ripristino non riuscito: UNIQUE constraint failed: athlete_sheets.id"_s; });
+    waitUntil([&] {
+        return message() == u"Ripristino non riuscito: UNIQUE constraint failed: athlete_sheets.id"_s;
+    });
     EXPECT_EQ(messageAction(), nullptr);
     EXPECT_EQ(file.exactRows(), rows);
     EXPECT_EQ(shownAthletes(), QStringList{u"Alone: 1 scheda"_s});
