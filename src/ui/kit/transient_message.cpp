@@ -106,7 +106,7 @@ private:
             action->undo();
     }
 
-    // Called before anything else is shown: the offer ends with the message that made it.
+    // An offer ends unused with its time or with the message that takes its place.
     void expire() {
         std::optional<UndoAction> action = std::exchange(action_, std::nullopt);
         undoKeys_->setEnabled(false);
