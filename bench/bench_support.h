@@ -25,15 +25,25 @@ inline double processCpuMs() {
     return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
 }
 
-// Peak resident memory of this process so far, in MiB.
-inline double peakResidentMiB() {
+// A line of /proc/self/status ("VmRSS:", "VmHWM:") for this process, in MiB.
+inline double residentMiB(const char* field) {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
         return 0;
+    const QByteArray name(field);
     for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').front().toDouble() / 1024.0;
+        if (line.startsWith(name))
+            return line.mid(name.size()).trimmed().split(' ').front().toDouble() / 1024.0;
     return 0;
+}
+
+// Peak resident memory of this process so far, or since resetPeakResident, in MiB.
+inline double peakResidentMiB() { return residentMiB("VmHWM:"); }
+
+inline void resetPeakResident() {
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
 }
 
 } // namespace deduvere::bench

@@ -60,6 +60,35 @@ public:
         return result;
     }
 
+    // Every row of every table, each value as its type and its bytes in hex, in row id order: equal
+    // only when the rows are byte for byte the same. Rows of the sheets in leftOut are left out.
+    QStringList exactRows(const QStringList& leftOut = {}) {
+        QStringList quoted;
+        for (const QString& id : leftOut)
+            quoted << QLatin1Char('\'') + QString(id).replace(QLatin1Char('\''), QStringLiteral("''")) +
+                          QLatin1Char('\'');
+        QStringList result;
+        for (const QString& table : rows(QStringLiteral("SELECT name FROM sqlite_schema WHERE type = 'table' "
+                                                        "AND name NOT LIKE 'sqlite%' ORDER BY name"))) {
+            const QStringList columns =
+                rows(QStringLiteral("SELECT name FROM pragma_table_info('%1') ORDER BY cid").arg(table));
+            QStringList values;
+            for (const QString& column : columns)
+                values << QStringLiteral("typeof(\"%1\") || ':' || hex(\"%1\")").arg(column);
+            QString sheetColumn =
+                table == QStringLiteral("athlete_sheets") ? QStringLiteral("id") : QString();
+            if (columns.contains(QStringLiteral("athlete_id")))
+                sheetColumn = QStringLiteral("athlete_id");
+            const QString where =
+                sheetColumn.isEmpty() || quoted.isEmpty()
+                    ? QString()
+                    : QStringLiteral(" WHERE %1 NOT IN (%2)").arg(sheetColumn, quoted.join(QLatin1Char(',')));
+            result << rows(QStringLiteral("SELECT '%1', rowid, %2 FROM %1%3 ORDER BY rowid")
+                               .arg(table, values.join(QStringLiteral(", ")), where));
+        }
+        return result;
+    }
+
     QString scalar(const QString& sql) {
         const QStringList result = rows(sql);
         return result.isEmpty() ? QString() : result.front();

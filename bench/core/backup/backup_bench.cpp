@@ -188,11 +188,11 @@ int main(int argc, char** argv) {
     const auto cpuBefore = processCpuSeconds();
     QElapsedTimer timer;
     timer.start();
-    const int added = locked
-                          ? test::awaitTask(service.importProtectedBackupFile(backupPath, password), minutes)
-                          : test::awaitTask(service.importBackupFile(backupPath), minutes);
+    const QStringList added =
+        locked ? test::awaitTask(service.importProtectedBackupFile(backupPath, password), minutes)
+               : test::awaitTask(service.importBackupFile(backupPath), minutes);
     const double seconds = static_cast<double>(timer.nsecsElapsed()) / 1e9;
-    std::printf("import added %d sheets\n", added);
+    std::printf("import added %d sheets\n", static_cast<int>(added.size()));
     report(locked ? "import with password" : "import", fileSize(backupPath), seconds, cpuBefore,
            opensslSeconds(backupPath));
     return 0;

@@ -16,6 +16,8 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <algorithm>
+
 using namespace deduvere;
 using namespace deduvere::bench;
 
@@ -159,6 +161,46 @@ void BM_SaveSheetBareSqlite(benchmark::State& state) {
     state.counters["p99_ms"] = percentile(samples, 0.99);
 }
 BENCHMARK(BM_SaveSheetBareSqlite)->Arg(0)->Arg(1 << 20)->Unit(benchmark::kMillisecond)->Iterations(200);
+
+// range(0) sheets, each with a 32 MiB photo, deleted in one go and brought back: the rows travel
+// inside SQLite, to its temporary file and back, so the peak memory of the two steps does not
+// follow the photos as they add up.
+void BM_DeleteAndUndo(benchmark::State& state) {
+    AthleteRepository repository;
+    QStringList ids;
+    for (int i = 0; i < state.range(0); ++i) {
+        const AthleteSheet sheet = makeSheet(sheetCount + 1 + i);
+        test::awaitTask(repository.save(sheet));
+        ids << sheet.id();
+    }
+    sqlite3* handle = nullptr;
+    sqlite3_open(databasePath().toUtf8().constData(), &handle);
+    // zeroblob: stored in full, yet never held whole in this process's memory while written.
+    sqlite3_exec(handle,
+                 QStringLiteral("UPDATE athlete_sheets SET photo = zeroblob(%1) WHERE id IN ('%2')")
+                     .arg(32 << 20)
+                     .arg(ids.join(QStringLiteral("','")))
+                     .toUtf8()
+                     .constData(),
+                 nullptr, nullptr, nullptr);
+    sqlite3_close(handle);
+    std::vector<double> samples;
+    double growth = 0;
+    for (auto _ : state) {
+        const double before = residentMiB("VmRSS:");
+        resetPeakResident();
+        QElapsedTimer timer;
+        timer.start();
+        test::awaitTask(repository.deleteSheets(ids), std::chrono::minutes(10));
+        test::awaitTask(repository.restoreDeleted(), std::chrono::minutes(10));
+        samples.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+        growth = std::max(growth, peakResidentMiB() - before);
+    }
+    state.counters["photos_MiB"] = static_cast<double>(state.range(0) * 32);
+    state.counters["median_ms"] = percentile(samples, 0.5);
+    state.counters["peak_growth_MiB"] = growth;
+}
+BENCHMARK(BM_DeleteAndUndo)->Arg(2)->Arg(16)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 

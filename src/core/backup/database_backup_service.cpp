@@ -171,7 +171,7 @@ QCoro::Task<int> DatabaseBackupService::writeFile(std::shared_ptr<Pipeline> pipe
     co_return leftOut;
 }
 
-QCoro::Task<int> DatabaseBackupService::importBackupFile(QString path, ProgressReport progress) {
+QCoro::Task<QStringList> DatabaseBackupService::importBackupFile(QString path, ProgressReport progress) {
     auto pipeline = std::make_shared<Pipeline>();
     const ProgressTicker ticker(pipeline->progress, std::move(progress));
     auto check = [codec = codec_, pipeline, path] { return checkBackupFile(*codec, path, pipeline->progress); };
@@ -183,8 +183,8 @@ QCoro::Task<int> DatabaseBackupService::importBackupFile(QString path, ProgressR
     co_return co_await mergeFile(pipeline, std::move(decrypt));
 }
 
-QCoro::Task<int> DatabaseBackupService::importProtectedBackupFile(QString path, SecretBytes password,
-                                                                  ProgressReport progress) {
+QCoro::Task<QStringList> DatabaseBackupService::importProtectedBackupFile(QString path, SecretBytes password,
+                                                                          ProgressReport progress) {
     auto pipeline = std::make_shared<Pipeline>();
     const ProgressTicker ticker(pipeline->progress, std::move(progress));
     auto unlock = [path, password = std::move(password)] { return unlockBackupFile(path, password); };
@@ -197,8 +197,8 @@ QCoro::Task<int> DatabaseBackupService::importProtectedBackupFile(QString path, 
     co_return co_await mergeFile(pipeline, std::move(decrypt));
 }
 
-QCoro::Task<int> DatabaseBackupService::mergeFile(std::shared_ptr<Pipeline> pipeline,
-                                                  std::function<void(ChunkQueue&)> decrypt) {
+QCoro::Task<QStringList> DatabaseBackupService::mergeFile(std::shared_ptr<Pipeline> pipeline,
+                                                          std::function<void(ChunkQueue&)> decrypt) {
     const auto database = co_await AppDatabase::instance().connection();
     std::function<void()> firstReading = [pipeline, decrypt] { decrypt(pipeline->queue); };
     QCoro::Task<void> decrypting = runCryptoOffThread(std::move(firstReading));
@@ -219,7 +219,7 @@ QCoro::Task<int> DatabaseBackupService::mergeFile(std::shared_ptr<Pipeline> pipe
         }
     };
     std::exception_ptr mergeError;
-    int added = 0;
+    QStringList added;
     try {
         added = co_await database->transaction(std::move(merge));
     } catch (...) {
@@ -254,29 +254,30 @@ QCoro::Task<std::optional<int>> DatabaseBackupService::exportDatabase(BackupPass
     co_return co_await writeBackupFile(*path, std::move(progress));
 }
 
-QCoro::Task<bool> DatabaseBackupService::importDatabase(BackupPasswordPrompt& prompt,
-                                                        ProgressReport progress) {
+QCoro::Task<std::optional<QStringList>> DatabaseBackupService::importDatabase(BackupPasswordPrompt& prompt,
+                                                                              ProgressReport progress) {
     const QString title = u"Importa database"_s;
     FileFilter backups = backupFileFilter();
     const std::optional<QString> path =
         co_await FileDialogService::instance().choosePathToOpen(title, std::move(backups));
     if (!path)
-        co_return false;
+        co_return std::nullopt;
     auto look = [path = *path] { return isProtectedBackupFile(path); };
     if (!co_await runOffThread(std::move(look))) {
-        co_await importBackupFile(*path, std::move(progress));
-        co_return true;
+        QStringList added = co_await importBackupFile(*path, std::move(progress));
+        co_return added;
     }
     std::optional<QString> problem;
     for (;;) {
         std::optional<SecretBytes> password = co_await prompt.askImportPassword(problem);
         if (!password)
-            co_return false;
+            co_return std::nullopt;
         try {
-            QCoro::Task<int> importing = importProtectedBackupFile(*path, std::move(*password), progress);
+            QCoro::Task<QStringList> importing =
+                importProtectedBackupFile(*path, std::move(*password), progress);
             password.reset(); // the password lives on in the task only
-            co_await importing;
-            co_return true;
+            QStringList added = co_await importing;
+            co_return added;
         } catch (const WrongPasswordError& error) {
             problem = error.message();
         }

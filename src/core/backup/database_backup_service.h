@@ -25,8 +25,10 @@ public:
     // either, otherwise how many sheets the program cannot read were left out.
     QCoro::Task<std::optional<int>> exportDatabase(BackupPasswordPrompt& prompt, ProgressReport progress = {});
     // Through the open dialog, and for a protected file the question of its password, asked
-    // again after a wrong one; false when the user cancels, an error when the file is refused.
-    QCoro::Task<bool> importDatabase(BackupPasswordPrompt& prompt, ProgressReport progress = {});
+    // again after a wrong one; nothing when the user cancels, an error when the file is refused,
+    // otherwise the new ids of the sheets added.
+    QCoro::Task<std::optional<QStringList>> importDatabase(BackupPasswordPrompt& prompt,
+                                                           ProgressReport progress = {});
 
     // Writes the backup file of the database as it is now beside path and renames it over path
     // at the end, so that a failure leaves any earlier file as it was. Yields how many sheets the
@@ -37,19 +39,20 @@ public:
                                                ProgressReport progress = {},
                                                KdfParameters kdf = defaultKdfParameters);
     // Checks the tag of the file first, then decrypts, reads and merges it in one transaction;
-    // yields how many sheets were added.
-    QCoro::Task<int> importBackupFile(QString path, ProgressReport progress = {});
+    // yields the new ids of the sheets added.
+    QCoro::Task<QStringList> importBackupFile(QString path, ProgressReport progress = {});
     // The same for a protected file: a wrong password (or a damaged file) fails with
     // WrongPasswordError, and nothing is stored.
-    QCoro::Task<int> importProtectedBackupFile(QString path, SecretBytes password,
-                                               ProgressReport progress = {});
+    QCoro::Task<QStringList> importProtectedBackupFile(QString path, SecretBytes password,
+                                                       ProgressReport progress = {});
 
 private:
     struct Pipeline;
     QCoro::Task<int> writeFile(std::shared_ptr<Pipeline> pipeline, std::function<void()> write);
     // decrypt hands the payload to the queue it is given; it runs again when the merge needs a
     // second reading.
-    QCoro::Task<int> mergeFile(std::shared_ptr<Pipeline> pipeline, std::function<void(ChunkQueue&)> decrypt);
+    QCoro::Task<QStringList> mergeFile(std::shared_ptr<Pipeline> pipeline,
+                                       std::function<void(ChunkQueue&)> decrypt);
 
     std::shared_ptr<const ZavBackupCodec> codec_;
 };

@@ -1,6 +1,7 @@
 #include "core/storage/athlete_repository.h"
 
 #include "core/storage/app_database.h"
+#include "core/storage/deleted_sheets.h"
 #include "core/storage/sheet_writer.h"
 
 using namespace Qt::StringLiterals;
@@ -65,6 +66,31 @@ QCoro::Task<void> AthleteRepository::deleteSheet(QString id) {
         session.forgetStoredVersion(id);
     };
     co_await database->run(std::move(remove));
+}
+
+QCoro::Task<void> AthleteRepository::deleteSheets(QStringList ids) {
+    const auto database = co_await AppDatabase::instance().connection();
+    auto remove = [ids = std::move(ids)](SqlSession& session) { deleteKeepingRows(session, ids); };
+    co_await database->transaction(std::move(remove));
+}
+
+QCoro::Task<void> AthleteRepository::restoreDeleted() {
+    const auto database = co_await AppDatabase::instance().connection();
+    co_await database->transaction(restoreKeptRows);
+}
+
+QCoro::Task<void> AthleteRepository::forgetDeleted() {
+    const auto database = co_await AppDatabase::instance().connection();
+    co_await database->run(forgetKeptRows);
+}
+
+QCoro::Task<void> AthleteRepository::removeSheets(QStringList ids) {
+    const auto database = co_await AppDatabase::instance().connection();
+    auto remove = [ids = std::move(ids)](SqlSession& session) {
+        for (const QString& id : ids)
+            session.execute(u"DELETE FROM athlete_sheets WHERE id = ?"_s, {id});
+    };
+    co_await database->transaction(std::move(remove));
 }
 
 } // namespace deduvere

@@ -35,6 +35,18 @@ public:
 
     // Removes the sheet and, by cascade, its fields, checks and entries.
     QCoro::Task<void> deleteSheet(QString id);
+
+    // Removes these sheets with every child row in one transaction, keeping their rows for
+    // restoreDeleted in place of the ones an earlier deletion kept.
+    QCoro::Task<void> deleteSheets(QStringList ids);
+    // Puts back the rows the last deleteSheets removed, exactly as they were, in one transaction.
+    QCoro::Task<void> restoreDeleted();
+    // Lets go of those rows once their deletion can no longer be undone.
+    QCoro::Task<void> forgetDeleted();
+
+    // Removes these sheets with every child row in one transaction, keeping nothing; ids no
+    // longer stored are skipped.
+    QCoro::Task<void> removeSheets(QStringList ids);
 };
 
 } // namespace deduvere

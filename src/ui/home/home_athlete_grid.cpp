@@ -145,6 +145,11 @@ HomeAthleteGrid::HomeAthleteGrid(HomeGridActions actions, QWidget* parent)
     auto* importButton = new IconButton(IconKind::Download, u"Importa database"_s, toolbar, ButtonVariant::Tonal);
     importButton->setObjectName(u"import-database-button"_s);
     connect(importButton, &QToolButton::clicked, this, [this] { actions_.onImportDatabase(); });
+    undoImport_ = new LabelButton(u"Annulla importazione"_s, ButtonVariant::Tonal, std::nullopt, toolbar);
+    undoImport_->setObjectName(u"undo-import-button"_s);
+    undoImport_->setAccessibleName(undoImport_->text());
+    undoImport_->hide();
+    connect(undoImport_, &QPushButton::clicked, this, [this] { actions_.onUndoImport(); });
     auto* exportButton = new IconButton(IconKind::Upload, u"Esporta database"_s, toolbar, ButtonVariant::Tonal);
     exportButton->setObjectName(u"export-database-button"_s);
     connect(exportButton, &QToolButton::clicked, this, [this] { actions_.onExportDatabase(); });
@@ -157,12 +162,14 @@ HomeAthleteGrid::HomeAthleteGrid(HomeGridActions actions, QWidget* parent)
     connect(addButton, &QPushButton::clicked, this, [this] { actions_.onNewSheet(); });
     flow->addWidget(search_);
     flow->addWidget(importButton);
+    flow->addWidget(undoImport_);
     flow->addWidget(exportButton);
     flow->addWidget(csvButton);
     flow->addWidget(addButton);
     // The keyboard goes through the toolbar in the order shown, then into the cards.
     setTabOrder(search_, importButton);
-    setTabOrder(importButton, exportButton);
+    setTabOrder(importButton, undoImport_);
+    setTabOrder(undoImport_, exportButton);
     setTabOrder(exportButton, csvButton);
     setTabOrder(csvButton, addButton);
     column->addWidget(toolbar);
@@ -235,6 +242,10 @@ void HomeAthleteGrid::setReassessmentRule(const ReassessmentRule& rule) {
     rule_ = rule;
     reassess();
     refresh();
+}
+
+void HomeAthleteGrid::setImportUndoable(bool undoable) {
+    undoImport_->setVisible(undoable);
 }
 
 void HomeAthleteGrid::reassess() {

@@ -34,6 +34,7 @@ struct HomeGridActions {
     std::function<void(const SummaryList&)> onOpenAthlete;
     std::function<void(const SummaryList&)> onDeleteSheets;
     std::function<void()> onImportDatabase;
+    std::function<void()> onUndoImport;
     std::function<void()> onExportDatabase;
     std::function<void()> onExportCsv;
 };
@@ -52,6 +53,8 @@ public:
     // Shows these sheets; the search text and the chosen chip are kept.
     void setSheets(const SummaryList& sheets);
     void setReassessmentRule(const ReassessmentRule& rule);
+    // Whether the toolbar offers to undo the last import.
+    void setImportUndoable(bool undoable);
     const QString& query() const { return query_; }
     AthleteCardView* cardView() const { return cards_; }
 
@@ -79,6 +82,7 @@ private:
     QString query_;
     QLineEdit* search_;
     QAction* searchIcon_;
+    QPushButton* undoImport_;
     QStackedWidget* body_;
     AthleteCardView* cards_;
     HomeEmptyState* empty_;

@@ -2,6 +2,7 @@
 
 #include "core/platform/async/action_result.h"
 #include "ui/dialogs/dialog_password_prompt.h"
+#include "ui/home/home_athlete_grid.h"
 #include "ui/home/home_screen.h"
 #include "ui/kit/transient_message.h"
 
@@ -26,11 +27,42 @@ QCoro::Task<void> HomeScreen::exportDatabase() {
 QCoro::Task<void> HomeScreen::importDatabase() {
     QPointer<HomeScreen> self = this;
     DialogPasswordPrompt prompt(this);
-    const ActionResult<bool> imported =
-        co_await resultOf(backupService_.importDatabase(prompt, showBackupProgress(u"Importazione del database"_s)));
+    const ActionResult<std::optional<QStringList>> imported = co_await resultOf(
+        backupService_.importDatabase(prompt, showBackupProgress(u"Importazione del database"_s)));
     if (!self || !endBackupAction(imported.failure) || !*imported.value)
         co_return;
-    showTransientMessage(self, u"Database importato"_s);
+    offerImportUndo(**imported.value);
+    co_await load();
+}
+
+void HomeScreen::offerImportUndo(const QStringList& added) {
+    importedSheets_ = added;
+    grid_->setImportUndoable(!added.isEmpty());
+    if (added.isEmpty()) {
+        showTransientMessage(this, u"Database importato"_s);
+        return;
+    }
+    QPointer<HomeScreen> self = this;
+    UndoAction undo{.label = u"Annulla importazione"_s, .undo = [self] {
+                        if (self)
+                            self->undoImport();
+                    }};
+    showTransientMessage(this, u"Database importato"_s, std::move(undo), undoOfferDuration);
+}
+
+// Sheets of the import deleted since are skipped; sheets stored otherwise are left as they are.
+QCoro::Task<void> HomeScreen::undoImport() {
+    QPointer<HomeScreen> self = this;
+    const ActionResult<void> removed = co_await resultOf(repository_.removeSheets(importedSheets_));
+    if (!self)
+        co_return;
+    if (!removed) {
+        showTransientMessage(this, u"Ripristino non riuscito: "_s + removed.failure);
+        co_return;
+    }
+    importedSheets_.clear();
+    grid_->setImportUndoable(false);
+    showTransientMessage(this, u"Importazione annullata"_s);
     co_await load();
 }
 

@@ -120,6 +120,7 @@ HomeScreen::HomeScreen(PageStack& pages, ThemeMode themeMode, std::function<void
             .onOpenAthlete = [this](const SummaryList& group) { openAthlete(group); },
             .onDeleteSheets = [this](const SummaryList& sheets) { deleteSheets(sheets); },
             .onImportDatabase = [this] { importDatabase(); },
+            .onUndoImport = [this] { undoImport(); },
             .onExportDatabase = [this] { exportDatabase(); },
             .onExportCsv = [this] { exportCsv(); },
         },
@@ -392,23 +393,58 @@ QCoro::Task<void> HomeScreen::deleteSheets(SummaryList sheets) {
     const SummaryList before = summaries_;
     std::erase_if(summaries_, [&](const auto& held) { return std::find(sheets.begin(), sheets.end(), held) != sheets.end(); });
     rebuild();
-    QString failure;
-    for (const auto& sheet : sheets) {
-        const ActionResult<void> deleted = co_await resultOf(repository_.deleteSheet(sheet->id()));
-        if (!self)
-            co_return;
-        if (!deleted) {
-            failure = deleted.failure;
+    QStringList ids;
+    for (const auto& sheet : sheets)
+        ids << sheet->id();
+    // Counted before the deletion is queued: an older offer that ends from now on must not
+    // forget the rows this one keeps.
+    const int offer = ++deletionOffer_;
+    const ActionResult<void> deleted = co_await resultOf(repository_.deleteSheets(std::move(ids)));
+    if (!self)
+        co_return;
+    if (!deleted) {
+        for (const auto& sheet : sheets)
             restore(sheet, before);
-        }
-    }
-    if (!failure.isNull()) {
         rebuild();
-        showTransientMessage(this, u"Eliminazione non riuscita: "_s + failure);
+        showTransientMessage(this, u"Eliminazione non riuscita: "_s + deleted.failure);
+        endDeletionOffer(offer);
         co_return;
     }
+    const QString done = sheets.size() == 1 ? u"Scheda eliminata"_s : u"Atleta eliminato"_s;
+    UndoAction undo;
+    undo.label = u"Annulla"_s;
+    undo.undo = [self, sheets, before, offer] {
+        if (self)
+            self->undoDeletion(sheets, before, offer);
+    };
+    undo.onExpired = [self, offer] {
+        if (self)
+            self->endDeletionOffer(offer);
+    };
+    showTransientMessage(this, done, std::move(undo), undoOfferDuration);
     if (pages_.depth() > 1 && sheets.size() == 1)
         pages_.pop();
+}
+
+QCoro::Task<void> HomeScreen::undoDeletion(SummaryList sheets, SummaryList before, int offer) {
+    QPointer<HomeScreen> self = this;
+    const ActionResult<void> restored = co_await resultOf(repository_.restoreDeleted());
+    if (!self)
+        co_return;
+    if (!restored) {
+        showTransientMessage(this, u"Ripristino non riuscito: "_s + restored.failure);
+        endDeletionOffer(offer);
+        co_return;
+    }
+    for (const auto& sheet : sheets)
+        restore(sheet, before);
+    rebuild();
+}
+
+void HomeScreen::endDeletionOffer(int offer) {
+    // Not awaited: failing to let go of the kept rows changes nothing stored.
+    if (offer == deletionOffer_)
+        repository_.forgetDeleted();
 }
 
 void HomeScreen::restore(const std::shared_ptr<SheetSummary>& sheet, const SummaryList& before) {

@@ -16,6 +16,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <set>
@@ -70,6 +71,10 @@ private:
     QCoro::Task<void> openSheet(std::shared_ptr<AthleteSheet> sheet);
     PreviousSheetLookup previousSheetLookup();
     QCoro::Task<void> deleteSheets(SummaryList sheets);
+    // Puts the sheets of the last deletion back in the file and where they stood in before.
+    QCoro::Task<void> undoDeletion(SummaryList sheets, SummaryList before, int offer);
+    // Lets go of the rows that deletion kept, unless a newer deletion keeps its own.
+    void endDeletionOffer(int offer);
     // The summary of the sheet shows it as it is now.
     void refreshSummary(const AthleteSheet& sheet);
     void showReadFailure(const QString& failure);
@@ -84,6 +89,9 @@ private:
     // home_database_actions.cpp
     QCoro::Task<void> exportDatabase();
     QCoro::Task<void> importDatabase();
+    // Offers to remove the sheets an import added, by their ids.
+    void offerImportUndo(const QStringList& added);
+    QCoro::Task<void> undoImport();
     // Hides the progress and shows a failure; true when there was none.
     bool endBackupAction(const QString& failure);
     ProgressReport showBackupProgress(QString what);
@@ -97,6 +105,9 @@ private:
 
     // home_reassessment_actions.cpp
     QCoro::Task<void> editReassessment();
+
+    // How long a message offers to undo a deletion or an import.
+    static constexpr std::chrono::seconds undoOfferDuration{10};
 
     PageStack& pages_;
     ThemeMode themeMode_;
@@ -114,6 +125,10 @@ private:
     bool loading_ = true;
     std::set<std::shared_ptr<AthleteSheet>> editing_;
     std::set<std::shared_ptr<AthleteSheet>> unsaved_;
+    // The sheets the last import added, while their removal is offered.
+    QStringList importedSheets_;
+    // Numbers the deletions, so that an undo offer knows whether a newer one took its place.
+    int deletionOffer_ = 0;
 
     QLabel* title_;
     ThemeToggle* themeToggle_;

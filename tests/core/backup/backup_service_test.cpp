@@ -70,7 +70,7 @@ protected:
 
     // Merges an encrypted payload; the number of sheets added.
     int importPayload(const QByteArray& json) {
-        return awaitTask(service.importBackupFile(writeFile(codec.encrypt(json))));
+        return static_cast<int>(awaitTask(service.importBackupFile(writeFile(codec.encrypt(json)))).size());
     }
 
     QString importError(const QByteArray& fileBytes) {
@@ -207,7 +207,7 @@ TEST_F(BackupServiceTest, ReimportingOnesOwnBackupWritesNothingAndNeedsNoFreeRoo
     awaitTask(executeSql(*database,
         QStringLiteral("PRAGMA max_page_count = %1").arg(file.scalar(QStringLiteral("PRAGMA page_count")).toLongLong() + 1)));
     const QStringList before = file.allDataRows();
-    EXPECT_EQ(awaitTask(service.importBackupFile(path)), 0);
+    EXPECT_EQ(awaitTask(service.importBackupFile(path)), QStringList());
     EXPECT_EQ(QFileInfo(databaseFilePath()).size(), sizeBefore);
     EXPECT_EQ(file.allDataRows(), before);
 }
@@ -281,6 +281,45 @@ TEST_F(BackupServiceTest, ImportedIdsCountTheSheetsAlreadyAdded) {
                       "JOIN athlete_fields f ON f.athlete_id = s.id AND f.field_key = 'cognome' "
                       "WHERE s.id LIKE 'import%' ORDER BY 1")),
                   (QStringList{"B|0", "C|1"}));
+    }
+}
+
+// The import names the sheets it added, and removing exactly those gives back the database as
+// it was, whichever way the merge stored them; sheets the coach deleted or saved since stay so.
+TEST_F(BackupServiceTest, RemovingTheSheetsAnImportAddedLeavesEveryOtherRowAsItWas) {
+    const struct {
+        const char* name;
+        QByteArray sheets;
+        QByteArray fields;
+    } cases[] = {
+        {"stored as they come", sheetRow("b", "Anna", "Neri") + "," + sheetRow("c", "Anna", "Neri"),
+         fieldRows("b", "B", "1") + "," + fieldRows("c", "C", "1")},
+        {"stored on a second reading", sheetRow("x") + "," + sheetRow("b") + "," + sheetRow("c"),
+         fieldRows("x", "Rossi", "2024-05-03") + "," + fieldRows("b", "B", "1") + "," +
+             fieldRows("c", "C", "1")},
+    };
+    storeRossiByLucaVerdi();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QStringList before = file.exactRows();
+        const QStringList earlier = file.rows(QStringLiteral("SELECT id FROM athlete_sheets"));
+        const QStringList added =
+            awaitTask(service.importBackupFile(writeFile(codec.encrypt(backup(c.sheets, c.fields)))));
+        EXPECT_EQ(added.size(), 2);
+        EXPECT_EQ(added, file.rows(QStringLiteral(
+                             "SELECT id FROM athlete_sheets WHERE id LIKE 'import%' ORDER BY id")));
+
+        awaitTask(repository.deleteSheet(added.back()));
+        awaitTask(
+            repository.save(AthleteSheet({.id = QStringLiteral("later"),
+                                          .createdAt = Timestamp::now(),
+                                          .updatedAt = Timestamp::now(),
+                                          .fields = {{QStringLiteral("cognome"), QStringLiteral("Dopo")}}})));
+        const QStringList later = file.exactRows(added + earlier);
+        awaitTask(repository.removeSheets(added));
+        EXPECT_EQ(file.exactRows({QStringLiteral("later")}), before);
+        EXPECT_EQ(file.exactRows(earlier), later);
+        awaitTask(repository.deleteSheet(QStringLiteral("later")));
     }
 }
 

@@ -79,7 +79,8 @@ TEST_F(ProtectedBackupServiceTest, ExportWithAPasswordThenImportRestoresTheSheet
 
     emptySheets();
     EXPECT_EQ(awaitTask(service.importProtectedBackupFile(QStringLiteral("out.zav"),
-                                                          SecretBytes::fromText(password))),
+                                                          SecretBytes::fromText(password)))
+                  .size(),
               1);
     const SheetList loaded = awaitTask(repository.findAll()).sheets;
     ASSERT_EQ(loaded.size(), 1u);

@@ -381,7 +381,7 @@ void BackupMerge::decide(const std::array<bool, backupTableCount>& present) {
 void BackupMerge::countStored(const StagedSheet& sheet) {
     if (const std::optional<QString> problem = unreadableValue(session_, *sheet.newId))
         throw FormatError(u"Scheda non valida: "_s + *problem);
-    ++added_;
+    added_ << *sheet.newId;
 }
 
 } // namespace deduvere

@@ -30,8 +30,8 @@ public:
     bool needsSecondReading() const { return reading_ == Reading::First && waiting_ > 0; }
     void startSecondReading();
 
-    // How many sheets the merge added; known after the last finish().
-    int added() const { return added_; }
+    // The new ids of the sheets the merge added; known after the last finish().
+    const QStringList& added() const { return added_; }
 
 private:
     enum class Reading { First, Second };
@@ -77,7 +77,7 @@ private:
     std::optional<QString> backupLastName_;
     std::exception_ptr childTableFault_; // matters only when a sheet is added
     QHash<QString, QStringList> columns_;
-    int added_ = 0;
+    QStringList added_;
 };
 
 // Surname, name, date and author's last and first name, trimmed, lower-cased, joined by "|".
