@@ -256,15 +256,22 @@ QCoro::Task<std::optional<int>> DatabaseBackupService::exportDatabase(BackupPass
 
 QCoro::Task<bool> DatabaseBackupService::importDatabase(BackupPasswordPrompt& prompt,
                                                         ProgressReport progress) {
-    const QString title = u"Importa database"_s;
-    FileFilter backups = backupFileFilter();
-    const std::optional<QString> path =
-        co_await FileDialogService::instance().choosePathToOpen(title, std::move(backups));
+    const std::optional<QString> path = co_await chooseBackupFile(u"Importa database"_s);
     if (!path)
         co_return false;
-    auto look = [path = *path] { return isProtectedBackupFile(path); };
+    co_return co_await importChosenFile(*path, prompt, std::move(progress));
+}
+
+QCoro::Task<std::optional<QString>> DatabaseBackupService::chooseBackupFile(QString title) {
+    FileFilter backups = backupFileFilter();
+    co_return co_await FileDialogService::instance().choosePathToOpen(std::move(title), std::move(backups));
+}
+
+QCoro::Task<bool> DatabaseBackupService::importChosenFile(QString path, BackupPasswordPrompt& prompt,
+                                                          ProgressReport progress) {
+    auto look = [path] { return isProtectedBackupFile(path); };
     if (!co_await runOffThread(std::move(look))) {
-        co_await importBackupFile(*path, std::move(progress));
+        co_await importBackupFile(path, std::move(progress));
         co_return true;
     }
     std::optional<QString> problem;
@@ -273,7 +280,7 @@ QCoro::Task<bool> DatabaseBackupService::importDatabase(BackupPasswordPrompt& pr
         if (!password)
             co_return false;
         try {
-            QCoro::Task<int> importing = importProtectedBackupFile(*path, std::move(*password), progress);
+            QCoro::Task<int> importing = importProtectedBackupFile(path, std::move(*password), progress);
             password.reset(); // the password lives on in the task only
             co_await importing;
             co_return true;

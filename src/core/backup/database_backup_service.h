@@ -27,6 +27,11 @@ public:
     // Through the open dialog, and for a protected file the question of its password, asked
     // again after a wrong one; false when the user cancels, an error when the file is refused.
     QCoro::Task<bool> importDatabase(BackupPasswordPrompt& prompt, ProgressReport progress = {});
+    // The open dialog's choice of a backup file; none when the user cancels.
+    QCoro::Task<std::optional<QString>> chooseBackupFile(QString title);
+    // The import of a chosen file, asking as importDatabase does for the password.
+    QCoro::Task<bool> importChosenFile(QString path, BackupPasswordPrompt& prompt,
+                                       ProgressReport progress = {});
 
     // Writes the backup file of the database as it is now beside path and renames it over path
     // at the end, so that a failure leaves any earlier file as it was. Yields how many sheets the
