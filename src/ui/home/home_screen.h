@@ -98,6 +98,10 @@ private:
     // home_reassessment_actions.cpp
     QCoro::Task<void> editReassessment();
 
+    // home_health_actions.cpp
+    QCoro::Task<void> checkHealth();
+    QCoro::Task<void> restoreFromBackup();
+
     PageStack& pages_;
     ThemeMode themeMode_;
     std::function<void(ThemeMode)> onThemeModeChanged_;
@@ -116,6 +120,8 @@ private:
     std::set<std::shared_ptr<AthleteSheet>> unsaved_;
 
     QLabel* title_;
+    QWidget* titleBar_;
+    QPointer<QWidget> damageStrip_;
     ThemeToggle* themeToggle_;
     QStackedWidget* body_;
     QWidget* loadingPage_;

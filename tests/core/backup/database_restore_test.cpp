@@ -106,7 +106,7 @@ TEST_P(SuccessfulRestoreTest, SetsTheDamagedFileAsideAndHoldsTheBackupWithTheCoa
     EXPECT_EQ(dialogs.asked.at(0).title, QStringLiteral("Ripristina da backup"));
     EXPECT_EQ(prompt.importProblems.size(), c.locked ? 1u : 0u);
     EXPECT_EQ(databaseFolder(), (QStringList{QStringLiteral("deduvere.sqlite"), asideName}));
-    EXPECT_EQ(readFileBytes(QStringLiteral("databases/") + asideName), damagedBytes);
+    EXPECT_TRUE(readFileBytes(QStringLiteral("databases/") + asideName) == damagedBytes);
     SqliteFile file;
     // The coach's own sheet stays the coach's, the other coach's counts as imported.
     EXPECT_EQ(sheetsOf(file), (QStringList{"Rossi|0", "Verdi|1"}));
@@ -147,7 +147,7 @@ TEST_P(FailedRestoreTest, LeavesTheDamagedFileWhereItWasAndNothingElse) {
 
     EXPECT_EQ(restore(), c.outcome);
     EXPECT_EQ(databaseFolder(), QStringList{QStringLiteral("deduvere.sqlite")});
-    EXPECT_EQ(readFileBytes(databaseFilePath()), damagedBytes);
+    EXPECT_TRUE(readFileBytes(databaseFilePath()) == damagedBytes);
     // The program goes on with the damaged file.
     const auto database = awaitTask(AppDatabase::instance().connection());
     EXPECT_EQ(
