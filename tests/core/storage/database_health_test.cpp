@@ -83,6 +83,16 @@ TEST_F(DatabaseHealthTest, RunsOnceADayAndRemembersOnlyAWholeFile) {
     }
 }
 
+TEST_F(DatabaseHealthTest, ACheckThatCannotReadTheFileFailsInsteadOfTellingDamage) {
+    const auto database = awaitTask(AppDatabase::instance().connection());
+    SqliteFile holder;
+    holder.exec(QStringLiteral("BEGIN EXCLUSIVE"));
+    EXPECT_EQ(errorOf(isDatabaseIntact(*database)),
+              QStringLiteral("il file dei dati è in uso da un altro programma"));
+    holder.exec(QStringLiteral("COMMIT"));
+    EXPECT_TRUE(awaitTask(isDatabaseIntact(*database)));
+}
+
 TEST_F(DatabaseHealthTest, ASaveIssuedWhileTheCheckRunsWaitsForItAndSucceeds) {
     const auto database = awaitTask(AppDatabase::instance().connection());
     AthleteRepository repository;
