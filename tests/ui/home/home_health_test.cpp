@@ -66,14 +66,10 @@ protected:
     HomeScreen* home = nullptr;
 };
 
-// The time of the last check that found the file whole; none while the program writes the file.
+// The time of the last check that found the file whole.
 QString lastCheck() {
-    try {
-        return SqliteFile().scalar(
-            QStringLiteral("SELECT value FROM settings WHERE setting_key = 'last_health_check_at'"));
-    } catch (const std::runtime_error&) {
-        return {};
-    }
+    return SqliteFile().scalar(
+        QStringLiteral("SELECT value FROM settings WHERE setting_key = 'last_health_check_at'"));
 }
 
 TEST_F(HomeHealthTest, AWholeFileShowsNoStripAndItsCheckIsRemembered) {
