@@ -20,6 +20,8 @@ public:
         QDir().mkpath(QFileInfo(path).absolutePath());
         if (sqlite3_open(path.toUtf8().constData(), &handle_) != SQLITE_OK)
             throw std::runtime_error(sqlite3_errmsg(handle_));
+        // The program writes on its own once its grid shows (the daily check): wait for it.
+        sqlite3_busy_timeout(handle_, 5000);
     }
     ~SqliteFile() { sqlite3_close(handle_); }
     SqliteFile(const SqliteFile&) = delete;

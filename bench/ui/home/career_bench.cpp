@@ -1,16 +1,17 @@
 // A coach's career on the real program: start to the first painted grid, an athlete's sheets, a
 // sheet opened in the editor, a search keystroke, an autosave and the CSV export, each phase in a
-// process of its own so that its peak memory is its own.
+// process of its own so that its peak memory is its own; and the daily quick check of the file.
 //
 // Usage:
 //   career_bench --phase=generate --career=FILE --athletes=60 --per-athlete=20
 //   career_bench --phase=generate --plain=FILE --sheets=10000
-//   career_bench --phase=start|athlete|editor|search|autosave|csv --database=FILE
+//   career_bench --phase=start|athlete|editor|search|autosave|csv|health --database=FILE
 
 #include "bench_support.h"
 #include "core/sheet/sheet_vocabulary.h"
 #include "core/storage/app_database.h"
 #include "core/storage/athlete_repository.h"
+#include "core/storage/database_health.h"
 #include "sheet_generator.h"
 #include "support/await_task.h"
 #include "support/fake_file_dialogs.h"
@@ -38,6 +39,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <fcntl.h>
+#include <unistd.h>
 
 using namespace deduvere;
 using namespace deduvere::bench;
@@ -307,6 +310,32 @@ void csvPhase(const QString& file) {
     program.closePages();
 }
 
+// Drops the file's pages from the system's cache, so that the next reading comes from the disk.
+void evictFromPageCache(const QString& file) {
+    const int descriptor = ::open(QFile::encodeName(file).constData(), O_RDONLY);
+    if (descriptor < 0)
+        return;
+    ::fdatasync(descriptor);
+    ::posix_fadvise(descriptor, 0, 0, POSIX_FADV_DONTNEED);
+    ::close(descriptor);
+}
+
+// The daily check as the program runs it, on the worker: from the disk, then from the cache.
+void healthPhase(const QString& file) {
+    Program program(file);
+    const auto database = awaitTask(AppDatabase::instance().connection());
+    report(u"database size"_s, static_cast<double>(QFileInfo(file).size()) / 1e6, "MB");
+    for (const bool cold : {true, false}) {
+        if (cold)
+            evictFromPageCache(file);
+        QElapsedTimer timer;
+        timer.start();
+        const bool intact = awaitTask(isDatabaseIntact(*database), std::chrono::hours(1));
+        report(cold ? u"PRAGMA quick_check, cold"_s : u"PRAGMA quick_check, warm"_s, elapsedMs(timer), "ms");
+        report(u"found whole"_s, intact ? 1 : 0, "");
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -338,6 +367,8 @@ int main(int argc, char** argv) {
         autosavePhase(file);
     else if (phase == u"csv"_s)
         csvPhase(file);
+    else if (phase == u"health"_s)
+        healthPhase(file);
     else
         parser.showHelp(1);
     return 0;

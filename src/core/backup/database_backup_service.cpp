@@ -256,15 +256,23 @@ QCoro::Task<std::optional<int>> DatabaseBackupService::exportDatabase(BackupPass
 
 QCoro::Task<std::optional<QStringList>> DatabaseBackupService::importDatabase(BackupPasswordPrompt& prompt,
                                                                               ProgressReport progress) {
-    const QString title = u"Importa database"_s;
-    FileFilter backups = backupFileFilter();
-    const std::optional<QString> path =
-        co_await FileDialogService::instance().choosePathToOpen(title, std::move(backups));
+    const std::optional<QString> path = co_await chooseBackupFile(u"Importa database"_s);
     if (!path)
         co_return std::nullopt;
-    auto look = [path = *path] { return isProtectedBackupFile(path); };
+    co_return co_await importChosenFile(*path, prompt, std::move(progress));
+}
+
+QCoro::Task<std::optional<QString>> DatabaseBackupService::chooseBackupFile(QString title) {
+    FileFilter backups = backupFileFilter();
+    co_return co_await FileDialogService::instance().choosePathToOpen(std::move(title), std::move(backups));
+}
+
+QCoro::Task<std::optional<QStringList>> DatabaseBackupService::importChosenFile(QString path,
+                                                                                BackupPasswordPrompt& prompt,
+                                                                                ProgressReport progress) {
+    auto look = [path] { return isProtectedBackupFile(path); };
     if (!co_await runOffThread(std::move(look))) {
-        QStringList added = co_await importBackupFile(*path, std::move(progress));
+        QStringList added = co_await importBackupFile(path, std::move(progress));
         co_return added;
     }
     std::optional<QString> problem;
@@ -273,8 +281,7 @@ QCoro::Task<std::optional<QStringList>> DatabaseBackupService::importDatabase(Ba
         if (!password)
             co_return std::nullopt;
         try {
-            QCoro::Task<QStringList> importing =
-                importProtectedBackupFile(*path, std::move(*password), progress);
+            QCoro::Task<QStringList> importing = importProtectedBackupFile(path, std::move(*password), progress);
             password.reset(); // the password lives on in the task only
             QStringList added = co_await importing;
             co_return added;

@@ -29,6 +29,11 @@ public:
     // otherwise the new ids of the sheets added.
     QCoro::Task<std::optional<QStringList>> importDatabase(BackupPasswordPrompt& prompt,
                                                            ProgressReport progress = {});
+    // The open dialog's choice of a backup file; none when the user cancels.
+    QCoro::Task<std::optional<QString>> chooseBackupFile(QString title);
+    // The import of a chosen file, asking as importDatabase does for the password.
+    QCoro::Task<std::optional<QStringList>> importChosenFile(QString path, BackupPasswordPrompt& prompt,
+                                                             ProgressReport progress = {});
 
     // Writes the backup file of the database as it is now beside path and renames it over path
     // at the end, so that a failure leaves any earlier file as it was. Yields how many sheets the

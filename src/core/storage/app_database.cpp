@@ -56,7 +56,7 @@ OpenOptions openOptions() {
 QCoro::Task<std::shared_ptr<Database>> AppDatabase::connection() {
     // A copy made explicitly: g++ 12 moves a co_returned member away, which emptied the held
     // connection after its first use.
-    if (database_) {
+    if (database_ && open_) {
         std::shared_ptr<Database> held = database_;
         co_return held;
     }
@@ -65,7 +65,16 @@ QCoro::Task<std::shared_ptr<Database>> AppDatabase::connection() {
     OpenOptions options = openOptions();
     std::shared_ptr<Database> opened = co_await factory->openDatabase(path, std::move(options));
     database_ = opened;
+    open_ = true;
     co_return opened;
+}
+
+QCoro::Task<void> AppDatabase::close() {
+    if (!open_)
+        co_return;
+    open_ = false;
+    std::shared_ptr<Database> held = database_;
+    co_await held->close();
 }
 
 } // namespace deduvere

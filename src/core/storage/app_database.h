@@ -25,6 +25,10 @@ public:
     // Waits for the jobs already issued on an open connection; nothing when none is open.
     void waitForIssuedJobs();
 
+    // Closes the file once the jobs issued before have run, so that it can be moved or replaced;
+    // the next connection() opens whatever file is then at the path.
+    QCoro::Task<void> close();
+
     // While it lives, instance() yields a fresh instance of its own, so that each test opens
     // the file below its own working folder; at its end the issued jobs run and it lets go of
     // the connection.
@@ -41,7 +45,9 @@ public:
     };
 
 private:
+    // Kept once closed: its completion context must outlive the close that resumes through it.
     std::shared_ptr<Database> database_;
+    bool open_ = false;
 };
 
 } // namespace deduvere

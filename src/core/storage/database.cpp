@@ -55,6 +55,10 @@ QCoro::Task<void> Database::open(OpenOptions options) {
     return onWorker([this, options = std::move(options)] { openOnWorker(options); });
 }
 
+QCoro::Task<void> Database::close() {
+    return onWorker([this] { closeOnWorker(); });
+}
+
 void Database::openOnWorker(const OpenOptions& options) {
     if (handle_)
         return;

@@ -39,6 +39,8 @@ public:
 
     // Opens the file and runs the version procedure, unless the connection is already open.
     QCoro::Task<void> open(OpenOptions options);
+    // Closes the file once the jobs issued before have run; open() may open it again.
+    QCoro::Task<void> close();
 
     QCoro::Task<SqlRows> query(QString table, QueryOptions options = {});
     QCoro::Task<void> insert(QString table, ColumnValues values,

@@ -85,6 +85,7 @@ HomeScreen::HomeScreen(PageStack& pages, ThemeMode themeMode, std::function<void
     column->setSpacing(0);
 
     auto* bar = new TitleBar(false, this);
+    titleBar_ = bar;
     auto* logo = new QLabel(bar);
     logo->setPixmap(QPixmap(u":/assets/logo.png"_s).scaled(32, 32, Qt::KeepAspectRatio, Qt::SmoothTransformation));
     logo->setAccessibleName(u"Logo Deduvere"_s);

@@ -106,6 +106,10 @@ private:
     // home_reassessment_actions.cpp
     QCoro::Task<void> editReassessment();
 
+    // home_health_actions.cpp
+    QCoro::Task<void> checkHealth();
+    QCoro::Task<void> restoreFromBackup();
+
     // How long a message offers to undo a deletion or an import.
     static constexpr std::chrono::seconds undoOfferDuration{10};
 
@@ -131,6 +135,8 @@ private:
     int deletionOffer_ = 0;
 
     QLabel* title_;
+    QWidget* titleBar_;
+    QPointer<QWidget> damageStrip_;
     ThemeToggle* themeToggle_;
     QStackedWidget* body_;
     QWidget* loadingPage_;

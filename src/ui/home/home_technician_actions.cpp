@@ -50,6 +50,8 @@ QCoro::Task<void> HomeScreen::initialize() {
     } catch (const std::exception&) {
         // Left for the next start.
     }
+    if (self)
+        co_await checkHealth();
 }
 
 } // namespace deduvere

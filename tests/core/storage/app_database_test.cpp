@@ -135,6 +135,25 @@ TEST(AppDatabaseTest, FolderThatCannotBeCreatedFailsAndTheNextRequestTriesAgain)
     EXPECT_EQ(schemaObjects(), fullSchema);
 }
 
+TEST(AppDatabaseTest, CloseRunsTheIssuedJobsFirstAndTheNextRequestOpensTheFileThenAtThePath) {
+    const auto database = awaitTask(AppDatabase::instance().connection());
+    QCoro::Task<void> writing = executeSql(*database, QStringLiteral("INSERT INTO settings VALUES ('k', 'scritto')"));
+    awaitTask(AppDatabase::instance().close());
+    EXPECT_EQ(SqliteFile().scalar(QStringLiteral("SELECT value FROM settings")), QStringLiteral("scritto"));
+    awaitTask(std::move(writing));
+
+    // Closed, the file can be moved away and another put in its place.
+    ASSERT_TRUE(QFile::rename(databaseFilePath(), QStringLiteral("databases/moved.sqlite")));
+    SqliteFile(databaseFilePath())
+        .exec(QStringLiteral("CREATE TABLE settings (setting_key TEXT PRIMARY KEY, value TEXT NOT NULL);"
+                             "INSERT INTO settings VALUES ('k', 'altro'); PRAGMA user_version = 2"));
+    const auto reopened = awaitTask(AppDatabase::instance().connection());
+    EXPECT_EQ(awaitTask(querySql(*reopened, QStringLiteral("SELECT value FROM settings"))).front().values(),
+              QVariantList{QStringLiteral("altro")});
+    EXPECT_EQ(SqliteFile(QStringLiteral("databases/moved.sqlite")).scalar(QStringLiteral("SELECT value FROM settings")),
+              QStringLiteral("scritto"));
+}
+
 TEST(AppDatabaseTest, AReplacementHasAConnectionOfItsOwnThatClosesAtItsEnd) {
     const auto outer = awaitTask(AppDatabase::instance().connection());
     std::weak_ptr<Database> inner;

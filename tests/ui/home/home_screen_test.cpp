@@ -108,7 +108,10 @@ TEST_F(HomeScreenTest, FirstStartAsksTheTechnicianAndNothingElseClosesTheDialog)
     QTest::keyClicks(dialog->findChild<QLineEdit*>(QStringLiteral("technician-first-name")), QStringLiteral("  Giulia"));
     buttonWithText(dialog, QStringLiteral("Salva"))->click();
     waitLoaded();
-    EXPECT_EQ(file.rows(QStringLiteral("SELECT setting_key, value FROM settings ORDER BY setting_key")),
+    // The daily health check may have stored its time by now.
+    EXPECT_EQ(file.rows(QStringLiteral(
+                  "SELECT setting_key, value FROM settings WHERE setting_key LIKE 'technician%' "
+                  "ORDER BY setting_key")),
               (QStringList{"technician_first_name|Giulia", "technician_last_name|Ferri"}));
     EXPECT_EQ(count("SELECT author_last_name || ' ' || author_first_name FROM athlete_sheets"), QStringLiteral("Ferri Giulia"));
 }

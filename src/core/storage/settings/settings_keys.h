@@ -13,5 +13,6 @@ inline const QString reassessmentIntervalDays = QStringLiteral("reassessment_int
 inline const QString reassessmentNoticeDays = QStringLiteral("reassessment_notice_days");
 inline const QString technicianFirstName = QStringLiteral("technician_first_name");
 inline const QString technicianLastName = QStringLiteral("technician_last_name");
+inline const QString lastHealthCheckAt = QStringLiteral("last_health_check_at");
 
 } // namespace deduvere::settingsKeys
