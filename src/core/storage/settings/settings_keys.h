@@ -13,5 +13,10 @@ inline const QString reassessmentIntervalDays = QStringLiteral("reassessment_int
 inline const QString reassessmentNoticeDays = QStringLiteral("reassessment_notice_days");
 inline const QString technicianFirstName = QStringLiteral("technician_first_name");
 inline const QString technicianLastName = QStringLiteral("technician_last_name");
+inline const QString autoBackupFolder = QStringLiteral("auto_backup_folder");
+inline const QString autoBackupFrequency = QStringLiteral("auto_backup_frequency");
+inline const QString autoBackupKeep = QStringLiteral("auto_backup_keep");
+inline const QString autoBackupProtected = QStringLiteral("auto_backup_protected");
+inline const QString lastBackupAt = QStringLiteral("last_backup_at");
 
 } // namespace deduvere::settingsKeys
