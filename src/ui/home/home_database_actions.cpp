@@ -19,6 +19,7 @@ QCoro::Task<void> HomeScreen::exportDatabase() {
     if (!self || !endBackupAction(exported.failure) || !*exported.value)
         co_return;
     const int leftOut = **exported.value;
+    noteBackupWritten();
     showTransientMessage(self, leftOut == 0 ? u"Database esportato"_s
                                             : u"Database esportato; %1 schede non leggibili non incluse"_s.arg(leftOut));
 }
