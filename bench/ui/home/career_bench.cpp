@@ -40,6 +40,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 
 using namespace deduvere;
@@ -310,9 +311,18 @@ void csvPhase(const QString& file) {
     program.closePages();
 }
 
+// The UI thread's own processor time so far; on a busy machine a gap between ticks is partly
+// waiting for a core, which this leaves out.
+qint64 uiThreadCpuNs() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<qint64>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
+
 // An automatic backup written into a folder while the home screen shows its progress: the longest
-// the UI thread was held (the largest gap between ticks of a 1 ms timer) and the total time. The
-// settings it writes are removed again, so the file stays as the other phases expect it.
+// the UI thread was held (the largest gap between ticks of a 1 ms timer, and the most processor
+// time it used between two ticks) and the total time. The settings it writes are removed again,
+// so the file stays as the other phases expect it.
 void autobackupPhase(const QString& file) {
     Program program(file);
     HomeScreen& home = program.start();
@@ -330,11 +340,16 @@ void autobackupPhase(const QString& file) {
     auto* bar = home.findChild<QProgressBar*>(u"backup-progress"_s);
     QElapsedTimer sinceTick;
     qint64 longestGapNs = 0;
+    qint64 mostCpuNs = 0;
+    qint64 cpuAtTick = uiThreadCpuNs();
     QTimer tick;
     tick.setTimerType(Qt::PreciseTimer);
     QObject::connect(&tick, &QTimer::timeout, [&] {
         longestGapNs = std::max(longestGapNs, sinceTick.nsecsElapsed());
         sinceTick.restart();
+        const qint64 cpu = uiThreadCpuNs();
+        mostCpuNs = std::max(mostCpuNs, cpu - cpuAtTick);
+        cpuAtTick = cpu;
     });
     QElapsedTimer timer;
     timer.start();
@@ -354,6 +369,7 @@ void autobackupPhase(const QString& file) {
         bytes += backup.size();
     report(u"automatic backup, total"_s, totalMs, "ms");
     report(u"UI thread held at most (gap between 1 ms ticks)"_s, static_cast<double>(longestGapNs) / 1e6, "ms");
+    report(u"UI thread's own processor time between two ticks, most"_s, static_cast<double>(mostCpuNs) / 1e6, "ms");
     report(u"backup file"_s, static_cast<double>(bytes) / 1e6, "MB");
     report(u"written"_s, written ? 1 : 0, "");
     report(u"peak RSS"_s, peakResidentMiB(), "MiB");
