@@ -5,6 +5,7 @@
 #include <QCoro/QCoroDBusPendingCall>
 #include <QDBusMessage>
 #include <QDBusPendingCall>
+#include <QTimer>
 #include <qt6keychain/keychain.h>
 
 using namespace Qt::StringLiterals;
@@ -30,7 +31,8 @@ bool listed(const QDBusMessage& reply) {
 QCoro::Task<void> finish(QKeychain::Job& job) {
     job.setAutoDelete(false);
     NextSignal finished(&job, &QKeychain::Job::finished);
-    job.start();
+    // Started once the wait listens: a job that fails at once says so while it starts.
+    QTimer::singleShot(0, &job, [&job] { job.start(); });
     co_await finished;
     if (job.error() != QKeychain::NoError && job.error() != QKeychain::EntryNotFound)
         throw AppError(u"Il portachiavi non risponde: "_s + job.errorString());
