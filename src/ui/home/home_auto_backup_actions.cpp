@@ -107,16 +107,14 @@ QCoro::Task<void> HomeScreen::endAutoBackup() {
     co_await ended;
 }
 
-// After the coach's own export; the reminder goes at once, the time is stored after.
+// After the coach's own export. A time that cannot be stored only brings the reminder back at
+// the next start: the backup itself is written.
 QCoro::Task<void> HomeScreen::noteBackupWritten() {
-    QPointer<HomeScreen> self = this;
     const Timestamp now = Timestamp::now();
     lastBackup_ = now;
     lastBackupRead_ = true;
     refreshReminder();
-    const ActionResult<void> stored = co_await resultOf(autoBackupStore_.setLastBackup(now));
-    if (self && !stored)
-        showTransientMessage(this, u"Salvataggio non riuscito: "_s + stored.failure);
+    co_await resultOf(autoBackupStore_.setLastBackup(now));
 }
 
 void HomeScreen::refreshReminder() {
