@@ -158,9 +158,13 @@ TEST_F(AutoBackupHomeTest, WithoutAKeyringThereIsNoPasswordOption) {
 
 TEST_F(AutoBackupHomeTest, TheReminderCountsTheDaysSinceTheLastBackup) {
     installFakeKeyring();
-    const QString daysAgo30 =
-        Timestamp::fromLocal(QDateTime::currentDateTime().addDays(-30).addSecs(-60)).toIsoText();
-    const QString daysAgo29 = Timestamp::fromLocal(QDateTime::currentDateTime().addDays(-29)).toIsoText();
+    // Whole days of 24 hours, whatever clock change lies between.
+    auto daysAgo = [](qint64 days) {
+        const qint64 micros = (days * 24 * 60 * 60 + 60) * 1'000'000;
+        return Timestamp::fromMicroseconds(Timestamp::now().microsecondsSinceEpoch() - micros).toIsoText();
+    };
+    const QString daysAgo30 = daysAgo(30);
+    const QString daysAgo29 = daysAgo(29);
     const struct {
         bool sheets;
         QString last;
