@@ -18,7 +18,8 @@ public:
     // config: the daemon's configuration, the session's (which starts the desktop's services on
     // demand) unless given.
     explicit PrivateBus(const QString& config = QStringLiteral("--session")) {
-        daemon_.start(QStringLiteral("dbus-daemon"), {config, QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
+        daemon_.start(QStringLiteral("dbus-daemon"),
+                      {config, QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
         if (!daemon_.waitForReadyRead(10000))
             throw std::runtime_error("dbus-daemon did not start");
         address_ = QString::fromUtf8(daemon_.readLine()).trimmed();

@@ -32,8 +32,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
-#include <QProgressBar>
 #include <QProcess>
+#include <QProgressBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -333,8 +333,8 @@ void autobackupPhase(const QString& file) {
                          u"'auto_backup_protected', 'last_backup_at')"_s;
     awaitTask(executeSql(*database, u"DELETE FROM settings WHERE setting_key IN "_s + keys));
     AutoBackupStore store;
-    awaitTask(store.save({.folder = QDir::current().absoluteFilePath(u"backups"_s),
-                          .frequency = AutoBackupFrequency::Daily}));
+    awaitTask(store.save(
+        {.folder = QDir::current().absoluteFilePath(u"backups"_s), .frequency = AutoBackupFrequency::Daily}));
     QDir().mkpath(u"backups"_s);
 
     auto* bar = home.findChild<QProgressBar*>(u"backup-progress"_s);
@@ -368,8 +368,10 @@ void autobackupPhase(const QString& file) {
     for (const QFileInfo& backup : QDir(u"backups"_s).entryInfoList(QDir::Files))
         bytes += backup.size();
     report(u"automatic backup, total"_s, totalMs, "ms");
-    report(u"UI thread held at most (gap between 1 ms ticks)"_s, static_cast<double>(longestGapNs) / 1e6, "ms");
-    report(u"UI thread's own processor time between two ticks, most"_s, static_cast<double>(mostCpuNs) / 1e6, "ms");
+    report(u"UI thread held at most (gap between 1 ms ticks)"_s, static_cast<double>(longestGapNs) / 1e6,
+           "ms");
+    report(u"UI thread's own processor time between two ticks, most"_s, static_cast<double>(mostCpuNs) / 1e6,
+           "ms");
     report(u"backup file"_s, static_cast<double>(bytes) / 1e6, "MB");
     report(u"written"_s, written ? 1 : 0, "");
     report(u"peak RSS"_s, peakResidentMiB(), "MiB");

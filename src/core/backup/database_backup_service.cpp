@@ -127,8 +127,8 @@ QCoro::Task<int> DatabaseBackupService::writeBackupFile(QString path, ProgressRe
 }
 
 QCoro::Task<int> DatabaseBackupService::writeProtectedBackupFile(QString path, SecretBytes password,
-                                                                  ProgressReport progress,
-                                                                  KdfParameters kdf, std::stop_token stop) {
+                                                                 ProgressReport progress, KdfParameters kdf,
+                                                                 std::stop_token stop) {
     auto pipeline = std::make_shared<Pipeline>();
     const ProgressTicker ticker(pipeline->progress, std::move(progress));
     auto derive = [kdf, password = std::move(password)] { return ProtectedBackupKey::create(password, kdf); };
@@ -140,7 +140,7 @@ QCoro::Task<int> DatabaseBackupService::writeProtectedBackupFile(QString path, S
 }
 
 QCoro::Task<int> DatabaseBackupService::writeFile(std::shared_ptr<Pipeline> pipeline,
-                                                   std::function<void()> write, std::stop_token stop) {
+                                                  std::function<void()> write, std::stop_token stop) {
     const auto database = co_await AppDatabase::instance().connection();
     QCoro::Task<void> writing = runCryptoOffThread(std::move(write));
     auto produce = [pipeline, stop](SqlSession& session) {

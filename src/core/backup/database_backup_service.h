@@ -43,9 +43,9 @@ public:
     QCoro::Task<int> writeBackupFile(QString path, ProgressReport progress = {}, std::stop_token stop = {});
     // The same, locked with the password (key derivation with the given cost).
     QCoro::Task<int> writeProtectedBackupFile(QString path, SecretBytes password,
-                                               ProgressReport progress = {},
-                                               KdfParameters kdf = defaultKdfParameters,
-                                               std::stop_token stop = {});
+                                              ProgressReport progress = {},
+                                              KdfParameters kdf = defaultKdfParameters,
+                                              std::stop_token stop = {});
     // Checks the tag of the file first, then decrypts, reads and merges it in one transaction;
     // yields how many sheets were added.
     QCoro::Task<int> importBackupFile(QString path, ProgressReport progress = {});
