@@ -1,5 +1,6 @@
 #include "core/platform/command_line.h"
 #include "core/platform/file_dialog_service.h"
+#include "core/platform/keyring.h"
 #include "core/storage/app_database.h"
 #include "core/storage/database_factory_native.h"
 #include "ui/deduvere_app.h"
@@ -67,6 +68,7 @@ int main(int argc, char* argv[]) {
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     deduvere::FileDialogService::setInstance(std::make_unique<deduvere::DesktopFileDialogs>());
     deduvere::PrintService::setInstance(std::make_unique<deduvere::DesktopPrinting>());
+    deduvere::Keyring::setInstance(std::make_unique<deduvere::SecretServiceKeyring>());
     auto window = std::make_unique<deduvere::DeduvereApp>();
     window->show();
     const int status = QApplication::exec();

@@ -32,7 +32,7 @@ DeduvereApp::DeduvereApp(QWidget* parent)
 }
 
 void DeduvereApp::closeEvent(QCloseEvent* event) {
-    if (!closeAllowed_ && home_->hasWorkToSave()) {
+    if (!closeAllowed_ && (home_->hasWorkToSave() || home_->isBackingUp())) {
         event->ignore();
         closeAfterSaving();
         return;
@@ -48,6 +48,10 @@ QCoro::Task<void> DeduvereApp::closeAfterSaving() {
         co_return;
     savingToClose_ = true;
     QPointer self = this;
+    // An automatic backup finishes or drops its file; the coach's work does not wait for more.
+    co_await home_->endAutoBackup();
+    if (!self)
+        co_return;
     const std::optional<QString> failure = co_await home_->saveWorkBeforeClosing();
     if (!self)
         co_return;

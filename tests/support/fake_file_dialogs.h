@@ -20,7 +20,13 @@ public:
     std::deque<std::optional<QString>> saveAnswers;
     std::deque<std::optional<QString>> openPathAnswers;
     std::deque<std::optional<QString>> savePathAnswers;
+    std::deque<std::optional<QString>> folderAnswers;
     std::vector<Asked> asked;
+
+    QCoro::Task<std::optional<QString>> chooseFolder(QString title) override {
+        asked.push_back({title, {}, {}, {}});
+        co_return next(folderAnswers);
+    }
 
     QCoro::Task<std::optional<QByteArray>> openFile(QString title, FileFilter filter) override {
         asked.push_back({title, filter, {}, {}});

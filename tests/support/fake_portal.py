@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """A stand-in for the desktop portal's FileChooser on a private session bus, for tests.
 
-It answers every OpenFile and SaveFile call as FAKE_PORTAL_ANSWER says ("uri:<uri>" gives
+It answers every OpenFile (of a file, or of a folder with the option directory) and SaveFile call as FAKE_PORTAL_ANSWER says ("uri:<uri>" gives
 response 0 with that uri, "cancel" response 1, "other" response 2, "error" a D-Bus error,
 "vanish" no Response at all: the portal leaves the bus while its dialog is open), sends
 the Response after the reply or, with FAKE_PORTAL_EARLY=1, before it, and appends what it was
@@ -37,6 +37,7 @@ class FileChooser(dbus.service.Object):
                 "method": method, "title": str(title),
                 "modal": bool(options.get("modal", True)), "multiple": bool(options.get("multiple", False)),
                 "current_name": str(options.get("current_name", "")),
+                "directory": bool(options.get("directory", False)),
                 "filters": [[str(name), [[int(kind), str(pattern)] for kind, pattern in patterns]]
                             for name, patterns in options.get("filters", [])],
             }) + "\n")

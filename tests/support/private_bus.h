@@ -15,9 +15,11 @@ namespace deduvere::test {
 // A session bus of the test's own (dbus-daemon), optionally with the fake file-chooser portal.
 class PrivateBus {
 public:
-    PrivateBus() {
+    // config: the daemon's configuration, the session's (which starts the desktop's services on
+    // demand) unless given.
+    explicit PrivateBus(const QString& config = QStringLiteral("--session")) {
         daemon_.start(QStringLiteral("dbus-daemon"),
-                      {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
+                      {config, QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
         if (!daemon_.waitForReadyRead(10000))
             throw std::runtime_error("dbus-daemon did not start");
         address_ = QString::fromUtf8(daemon_.readLine()).trimmed();
@@ -31,6 +33,8 @@ public:
         daemon_.kill();
         daemon_.waitForFinished();
     }
+
+    const QString& address() const { return address_; }
 
     QDBusConnection connection() const { return QDBusConnection::connectToBus(address_, connectionName_); }
 

@@ -1,13 +1,15 @@
 // A coach's career on the real program: start to the first painted grid, an athlete's sheets, a
-// sheet opened in the editor, a search keystroke, an autosave and the CSV export, each phase in a
-// process of its own so that its peak memory is its own; and the daily quick check of the file.
+// sheet opened in the editor, a search keystroke, an autosave, the CSV export and an automatic
+// backup, each phase in a process of its own so that its peak memory is its own; and the daily
+// quick check of the file.
 //
 // Usage:
 //   career_bench --phase=generate --career=FILE --athletes=60 --per-athlete=20
 //   career_bench --phase=generate --plain=FILE --sheets=10000
-//   career_bench --phase=start|athlete|editor|search|autosave|csv|health --database=FILE
+//   career_bench --phase=start|athlete|editor|search|autosave|csv|health|autobackup --database=FILE
 
 #include "bench_support.h"
+#include "core/backup/auto_backup.h"
 #include "core/sheet/sheet_vocabulary.h"
 #include "core/storage/app_database.h"
 #include "core/storage/athlete_repository.h"
@@ -16,6 +18,7 @@
 #include "support/await_task.h"
 #include "support/fake_file_dialogs.h"
 #include "support/process_io.h"
+#include "support/sql_jobs.h"
 #include "support/widget_helpers.h"
 #include "ui/home/athlete_card_view.h"
 #include "ui/home/athlete_sheet_picker.h"
@@ -32,12 +35,14 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QProcess>
+#include <QProgressBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <fcntl.h>
 #include <unistd.h>
@@ -336,6 +341,73 @@ void healthPhase(const QString& file) {
     }
 }
 
+// The UI thread's own processor time so far; on a busy machine a gap between ticks is partly
+// waiting for a core, which this leaves out.
+qint64 uiThreadCpuNs() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<qint64>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
+
+// An automatic backup written into a folder while the home screen shows its progress: the longest
+// the UI thread was held (the largest gap between ticks of a 1 ms timer, and the most processor
+// time it used between two ticks) and the total time. The settings it writes are removed again,
+// so the file stays as the other phases expect it.
+void autobackupPhase(const QString& file) {
+    Program program(file);
+    HomeScreen& home = program.start();
+    waitFor([&] { return !home.isLoading(); });
+    drainPendingWork();
+    const auto database = awaitTask(AppDatabase::instance().connection());
+    const QString keys = u"('auto_backup_folder', 'auto_backup_frequency', 'auto_backup_keep', "
+                         u"'auto_backup_protected', 'last_backup_at')"_s;
+    awaitTask(executeSql(*database, u"DELETE FROM settings WHERE setting_key IN "_s + keys));
+    AutoBackupStore store;
+    awaitTask(store.save(
+        {.folder = QDir::current().absoluteFilePath(u"backups"_s), .frequency = AutoBackupFrequency::Daily}));
+    QDir().mkpath(u"backups"_s);
+
+    auto* bar = home.findChild<QProgressBar*>(u"backup-progress"_s);
+    QElapsedTimer sinceTick;
+    qint64 longestGapNs = 0;
+    qint64 mostCpuNs = 0;
+    qint64 cpuAtTick = uiThreadCpuNs();
+    QTimer tick;
+    tick.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        longestGapNs = std::max(longestGapNs, sinceTick.nsecsElapsed());
+        sinceTick.restart();
+        const qint64 cpu = uiThreadCpuNs();
+        mostCpuNs = std::max(mostCpuNs, cpu - cpuAtTick);
+        cpuAtTick = cpu;
+    });
+    QElapsedTimer timer;
+    timer.start();
+    sinceTick.start();
+    tick.start(1);
+    AutoBackup autoBackup;
+    auto show = [bar](int percent) {
+        bar->setValue(percent);
+        bar->show();
+    };
+    const std::optional<Timestamp> written = awaitTask(autoBackup.runIfDue(show), std::chrono::hours(2));
+    tick.stop();
+    const double totalMs = elapsedMs(timer);
+    awaitTask(executeSql(*database, u"DELETE FROM settings WHERE setting_key IN "_s + keys));
+    qint64 bytes = 0;
+    for (const QFileInfo& backup : QDir(u"backups"_s).entryInfoList(QDir::Files))
+        bytes += backup.size();
+    report(u"automatic backup, total"_s, totalMs, "ms");
+    report(u"UI thread held at most (gap between 1 ms ticks)"_s, static_cast<double>(longestGapNs) / 1e6,
+           "ms");
+    report(u"UI thread's own processor time between two ticks, most"_s, static_cast<double>(mostCpuNs) / 1e6,
+           "ms");
+    report(u"backup file"_s, static_cast<double>(bytes) / 1e6, "MB");
+    report(u"written"_s, written ? 1 : 0, "");
+    report(u"peak RSS"_s, peakResidentMiB(), "MiB");
+    program.closePages();
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -369,6 +441,8 @@ int main(int argc, char** argv) {
         csvPhase(file);
     else if (phase == u"health"_s)
         healthPhase(file);
+    else if (phase == u"autobackup"_s)
+        autobackupPhase(file);
     else
         parser.showHelp(1);
     return 0;

@@ -113,18 +113,22 @@ struct DatabaseBackupService::Pipeline {
 DatabaseBackupService::DatabaseBackupService(std::shared_ptr<const ZavBackupCodec> codec)
     : codec_(std::move(codec)) {}
 
-QCoro::Task<int> DatabaseBackupService::writeBackupFile(QString path, ProgressReport progress) {
+BackupStopped::BackupStopped()
+    : AppError(u"Backup interrotto"_s) {}
+
+QCoro::Task<int> DatabaseBackupService::writeBackupFile(QString path, ProgressReport progress,
+                                                        std::stop_token stop) {
     auto pipeline = std::make_shared<Pipeline>();
     const ProgressTicker ticker(pipeline->progress, std::move(progress));
     std::function<void()> write = [codec = codec_, pipeline, path] {
         encryptIntoFile(*codec, pipeline->queue, path, pipeline->progress);
     };
-    co_return co_await writeFile(pipeline, std::move(write));
+    co_return co_await writeFile(pipeline, std::move(write), std::move(stop));
 }
 
 QCoro::Task<int> DatabaseBackupService::writeProtectedBackupFile(QString path, SecretBytes password,
-                                                                  ProgressReport progress,
-                                                                  KdfParameters kdf) {
+                                                                 ProgressReport progress, KdfParameters kdf,
+                                                                 std::stop_token stop) {
     auto pipeline = std::make_shared<Pipeline>();
     const ProgressTicker ticker(pipeline->progress, std::move(progress));
     auto derive = [kdf, password = std::move(password)] { return ProtectedBackupKey::create(password, kdf); };
@@ -132,18 +136,25 @@ QCoro::Task<int> DatabaseBackupService::writeProtectedBackupFile(QString path, S
     std::function<void()> write = [key, pipeline, path] {
         encryptIntoFile(key, pipeline->queue, path, pipeline->progress);
     };
-    co_return co_await writeFile(pipeline, std::move(write));
+    co_return co_await writeFile(pipeline, std::move(write), std::move(stop));
 }
 
 QCoro::Task<int> DatabaseBackupService::writeFile(std::shared_ptr<Pipeline> pipeline,
-                                                   std::function<void()> write) {
+                                                  std::function<void()> write, std::stop_token stop) {
     const auto database = co_await AppDatabase::instance().connection();
     QCoro::Task<void> writing = runCryptoOffThread(std::move(write));
-    auto produce = [pipeline](SqlSession& session) {
+    auto produce = [pipeline, stop](SqlSession& session) {
         try {
+            auto handOn = [&](QByteArray piece) {
+                if (stop.stop_requested()) {
+                    // The writer drops its unfinished file instead of completing it.
+                    pipeline->queue.fail();
+                    return false;
+                }
+                return pipeline->queue.push(std::move(piece));
+            };
             const int leftOut = writeBackupPayload(
-                session, [&](qint64 estimate) { pipeline->progress.total = estimate; },
-                [&](QByteArray piece) { return pipeline->queue.push(std::move(piece)); });
+                session, [&](qint64 estimate) { pipeline->progress.total = estimate; }, handOn);
             pipeline->queue.finish();
             return leftOut;
         } catch (...) {
@@ -166,6 +177,8 @@ QCoro::Task<int> DatabaseBackupService::writeFile(std::shared_ptr<Pipeline> pipe
     }
     if (readError)
         std::rethrow_exception(readError);
+    if (writeError && stop.stop_requested())
+        throw BackupStopped();
     if (writeError)
         std::rethrow_exception(writeError);
     co_return leftOut;

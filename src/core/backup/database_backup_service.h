@@ -3,16 +3,24 @@
 #include "core/backup/backup_password_prompt.h"
 #include "core/backup/envelope/backup_key.h"
 #include "core/backup/envelope/zav_backup_codec.h"
+#include "core/errors.h"
 #include "core/platform/async/chunk_queue.h"
 
 #include <QCoro/QCoroTask>
 #include <functional>
 #include <memory>
+#include <stop_token>
 
 namespace deduvere {
 
 // Hears, on the calling thread, the share of a backup file written or read so far, 0 to 100.
 using ProgressReport = std::function<void(int percent)>;
+
+// A backup stopped on request before its file was complete; nothing was left under its name.
+class BackupStopped : public AppError {
+public:
+    BackupStopped();
+};
 
 // Writes the whole database to a backup file and merges a backup file into it, adding only
 // sheets it does not hold yet. Both stream: memory stays bounded whatever the file's size.
@@ -37,12 +45,14 @@ public:
 
     // Writes the backup file of the database as it is now beside path and renames it over path
     // at the end, so that a failure leaves any earlier file as it was. Yields how many sheets the
-    // program cannot read were left out.
-    QCoro::Task<int> writeBackupFile(QString path, ProgressReport progress = {});
+    // program cannot read were left out. A stop requested before the file is complete ends the
+    // writing at the next piece with BackupStopped.
+    QCoro::Task<int> writeBackupFile(QString path, ProgressReport progress = {}, std::stop_token stop = {});
     // The same, locked with the password (key derivation with the given cost).
     QCoro::Task<int> writeProtectedBackupFile(QString path, SecretBytes password,
-                                               ProgressReport progress = {},
-                                               KdfParameters kdf = defaultKdfParameters);
+                                              ProgressReport progress = {},
+                                              KdfParameters kdf = defaultKdfParameters,
+                                              std::stop_token stop = {});
     // Checks the tag of the file first, then decrypts, reads and merges it in one transaction;
     // yields the new ids of the sheets added.
     QCoro::Task<QStringList> importBackupFile(QString path, ProgressReport progress = {});
@@ -53,7 +63,8 @@ public:
 
 private:
     struct Pipeline;
-    QCoro::Task<int> writeFile(std::shared_ptr<Pipeline> pipeline, std::function<void()> write);
+    QCoro::Task<int> writeFile(std::shared_ptr<Pipeline> pipeline, std::function<void()> write,
+                               std::stop_token stop);
     // decrypt hands the payload to the queue it is given; it runs again when the merge needs a
     // second reading.
     QCoro::Task<QStringList> mergeFile(std::shared_ptr<Pipeline> pipeline,

@@ -43,6 +43,9 @@ public:
     // The path chosen to save to, or none when the user cancels; nothing is written.
     virtual QCoro::Task<std::optional<QString>> choosePathToSave(QString title, QString proposedName) = 0;
 
+    // The path of the folder chosen, or none when the user cancels.
+    virtual QCoro::Task<std::optional<QString>> chooseFolder(QString title) = 0;
+
     static QString unavailableText();
 };
 

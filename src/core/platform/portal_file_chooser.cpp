@@ -147,6 +147,13 @@ QVariantMap saveOptions(const QString& proposedName) {
     return options;
 }
 
+QVariantMap folderOptions() {
+    QVariantMap options;
+    options.insert(u"modal"_s, false);
+    options.insert(u"directory"_s, true);
+    return options;
+}
+
 } // namespace
 
 PortalUnavailable::PortalUnavailable()
@@ -178,6 +185,12 @@ QCoro::Task<std::optional<QString>> PortalFileChooser::chooseFileToOpen(QString 
 QCoro::Task<std::optional<QString>> PortalFileChooser::chooseFileToSave(QString title, QString proposedName) {
     QVariantMap options = saveOptions(proposedName);
     const QString method = u"SaveFile"_s;
+    co_return co_await request(method, title, std::move(options));
+}
+
+QCoro::Task<std::optional<QString>> PortalFileChooser::chooseFolder(QString title) {
+    QVariantMap options = folderOptions();
+    const QString method = u"OpenFile"_s;
     co_return co_await request(method, title, std::move(options));
 }
 

@@ -30,6 +30,7 @@ public:
 
     QCoro::Task<std::optional<QString>> chooseFileToOpen(QString title, FileFilter filter);
     QCoro::Task<std::optional<QString>> chooseFileToSave(QString title, QString proposedName);
+    QCoro::Task<std::optional<QString>> chooseFolder(QString title);
 
 private:
     // Calls method with the options and waits for the Response of its Request object.

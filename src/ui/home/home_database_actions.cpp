@@ -20,6 +20,9 @@ QCoro::Task<void> HomeScreen::exportDatabase() {
     if (!self || !endBackupAction(exported.failure) || !*exported.value)
         co_return;
     const int leftOut = **exported.value;
+    co_await noteBackupWritten();
+    if (!self)
+        co_return;
     showTransientMessage(self, leftOut == 0 ? u"Database esportato"_s
                                             : u"Database esportato; %1 schede non leggibili non incluse"_s.arg(leftOut));
 }

@@ -9,6 +9,7 @@
 #include "ui/kit/busy_indicator.h"
 #include "ui/kit/buttons.h"
 #include "ui/kit/page_stack.h"
+#include "ui/kit/reminder_strip.h"
 #include "ui/kit/title_bar.h"
 #include "ui/kit/transient_message.h"
 #include "ui/theme/theme_toggle.h"
@@ -78,7 +79,8 @@ HomeScreen::HomeScreen(PageStack& pages, ThemeMode themeMode, std::function<void
     , themeToggle_(new ThemeToggle(themeMode, onThemeModeChanged_, this))
     , body_(new QStackedWidget(this))
     , errorText_(new QLabel(this))
-    , backupProgress_(new QProgressBar(this)) {
+    , backupProgress_(new QProgressBar(this))
+    , reminder_(new ReminderStrip(u"Esporta ora"_s, [this] { exportDatabase(); }, this)) {
     setObjectName(u"home-screen"_s);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -100,6 +102,10 @@ HomeScreen::HomeScreen(PageStack& pages, ThemeMode themeMode, std::function<void
     reassessmentButton->setObjectName(u"reassessment-button"_s);
     connect(reassessmentButton, &QToolButton::clicked, this, [this] { editReassessment(); });
     bar->addAction(reassessmentButton);
+    auto* autoBackupButton = new IconButton(IconKind::Save, u"Backup automatico"_s, bar);
+    autoBackupButton->setObjectName(u"auto-backup-button"_s);
+    connect(autoBackupButton, &QToolButton::clicked, this, [this] { editAutoBackup(); });
+    bar->addAction(autoBackupButton);
     bar->addAction(themeToggle_);
     auto* logoButton = new LabelButton(u"Logo"_s, ButtonVariant::Text, IconKind::Image, bar);
     connect(logoButton, &QPushButton::clicked, this, [this] { pickLogo(); });
@@ -109,6 +115,9 @@ HomeScreen::HomeScreen(PageStack& pages, ThemeMode themeMode, std::function<void
     bar->addAction(organizationButton);
     bar->addTrailingGap(8);
     column->addWidget(bar);
+    reminder_->setObjectName(u"backup-reminder"_s);
+    reminder_->hide();
+    column->addWidget(reminder_);
 
     loadingPage_ = new QWidget(body_);
     auto* loadingLayout = new QVBoxLayout(loadingPage_);
@@ -179,6 +188,7 @@ void HomeScreen::rebuild() {
         return;
     body_->setCurrentWidget(grid_);
     grid_->setSheets(summaries_);
+    refreshReminder();
     if (picker_)
         picker_->refresh();
 }
@@ -203,6 +213,7 @@ QCoro::Task<void> HomeScreen::load() {
     rebuild();
     if (loaded.unreadable > 0)
         showTransientMessage(this, u"%1 schede non leggibili sono state lasciate nel database"_s.arg(loaded.unreadable));
+    runAutoBackup();
 }
 
 QCoro::Task<void> HomeScreen::newSheet() {

@@ -5,6 +5,7 @@
 #include "core/sheet/athlete_sheet.h"
 #include "core/sheet/sheet_summary.h"
 #include "core/storage/athlete_repository.h"
+#include "core/storage/settings/auto_backup_store.h"
 #include "core/storage/settings/branding_settings.h"
 #include "core/storage/settings/reassessment_store.h"
 #include "core/storage/settings/technician.h"
@@ -20,6 +21,7 @@
 #include <functional>
 #include <optional>
 #include <set>
+#include <stop_token>
 
 class QLabel;
 class QProgressBar;
@@ -31,6 +33,7 @@ class AthleteSheetPicker;
 class HomeAthleteGrid;
 class ThemeToggle;
 class PageStack;
+class ReminderStrip;
 
 // The main window's content: title bar with theme, logo and organization controls, and the
 // athlete grid. Holds the one in-memory list of sheet summaries that the grid and the picker
@@ -54,6 +57,15 @@ public:
     bool hasWorkToSave() const;
     // Saves those sheets once more, as the window closes; the error of a failed save, if any.
     QCoro::Task<std::optional<QString>> saveWorkBeforeClosing();
+
+    // Whether an automatic backup is being written.
+    bool isBackingUp() const { return autoBackupStop_.has_value(); }
+    // Stops the automatic backup being written, if any, and waits until its file is finished or
+    // dropped.
+    QCoro::Task<void> endAutoBackup();
+
+signals:
+    void autoBackupEnded();
 
 private:
     // home_screen.cpp
@@ -106,6 +118,13 @@ private:
     // home_reassessment_actions.cpp
     QCoro::Task<void> editReassessment();
 
+    // home_auto_backup_actions.cpp
+    QCoro::Task<void> editAutoBackup();
+    // Writes the automatic backup when one is due; the reminder follows.
+    QCoro::Task<void> runAutoBackup();
+    QCoro::Task<void> noteBackupWritten();
+    void refreshReminder();
+
     // home_health_actions.cpp
     QCoro::Task<void> checkHealth();
     QCoro::Task<void> restoreFromBackup();
@@ -145,6 +164,11 @@ private:
     QLabel* errorText_;
     QProgressBar* backupProgress_;
     QPointer<AthleteSheetPicker> picker_;
+    AutoBackupStore autoBackupStore_;
+    std::optional<Timestamp> lastBackup_;
+    bool lastBackupRead_ = false;
+    std::optional<std::stop_source> autoBackupStop_;
+    ReminderStrip* reminder_;
 };
 
 } // namespace deduvere

@@ -31,6 +31,14 @@ QFileDialog* makeQtDialog(const QString& title, const std::optional<FileFilter>&
     return dialog;
 }
 
+QFileDialog* makeFolderDialog(const QString& title) {
+    auto* dialog = new QFileDialog(QApplication::activeWindow(), title);
+    dialog->setWindowModality(Qt::NonModal);
+    dialog->setFileMode(QFileDialog::Directory);
+    dialog->setOption(QFileDialog::ShowDirsOnly);
+    return dialog;
+}
+
 } // namespace
 
 DesktopFileDialogs::DesktopFileDialogs(QDBusConnection bus)
@@ -69,6 +77,18 @@ QCoro::Task<std::optional<QString>> DesktopFileDialogs::choosePathToSave(QString
     co_return co_await choose(std::move(title), std::nullopt, std::move(name));
 }
 
+QCoro::Task<std::optional<QString>> DesktopFileDialogs::chooseFolder(QString title) {
+    if (usePortal()) {
+        try {
+            co_return co_await portal_.chooseFolder(title);
+        } catch (const PortalUnavailable&) {
+            portalAvailable_.reset();
+        }
+    }
+    QCoro::Task<std::optional<QString>> selecting = selectedBy(makeFolderDialog(title));
+    co_return co_await selecting;
+}
+
 QCoro::Task<std::optional<QString>> DesktopFileDialogs::choose(QString title, std::optional<FileFilter> filter,
                                                                std::optional<QString> proposedName) {
     if (usePortal()) {
@@ -87,7 +107,12 @@ QCoro::Task<std::optional<QString>> DesktopFileDialogs::choose(QString title, st
 QCoro::Task<std::optional<QString>> DesktopFileDialogs::chooseWithQtDialog(QString title,
                                                                          std::optional<FileFilter> filter,
                                                                          std::optional<QString> proposedName) {
-    QPointer<QFileDialog> dialog = makeQtDialog(title, filter, proposedName);
+    QCoro::Task<std::optional<QString>> selecting = selectedBy(makeQtDialog(title, filter, proposedName));
+    co_return co_await selecting;
+}
+
+QCoro::Task<std::optional<QString>> DesktopFileDialogs::selectedBy(QFileDialog* shown) {
+    QPointer<QFileDialog> dialog = shown;
     dialog->show();
     NextSignal finished(dialog.data(), &QDialog::finished);
     const std::optional<int> result = co_await finished;

@@ -5,6 +5,8 @@
 
 #include <optional>
 
+class QFileDialog;
+
 namespace deduvere {
 
 // The desktop's file dialogs: the XDG portal's file chooser, or Qt's own dialog (not modal)
@@ -18,6 +20,7 @@ public:
                                                  QByteArray bytes) override;
     QCoro::Task<std::optional<QString>> choosePathToOpen(QString title, FileFilter filter) override;
     QCoro::Task<std::optional<QString>> choosePathToSave(QString title, QString proposedName) override;
+    QCoro::Task<std::optional<QString>> chooseFolder(QString title) override;
 
 private:
     bool usePortal();
@@ -26,6 +29,8 @@ private:
                                                std::optional<QString> proposedName);
     QCoro::Task<std::optional<QString>> chooseWithQtDialog(QString title, std::optional<FileFilter> filter,
                                                            std::optional<QString> proposedName);
+    // Waits for the Qt dialog, shown not modal, and yields its first selection.
+    QCoro::Task<std::optional<QString>> selectedBy(QFileDialog* dialog);
 
     PortalFileChooser portal_;
     std::optional<bool> portalAvailable_;

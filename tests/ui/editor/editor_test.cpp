@@ -366,6 +366,7 @@ TEST(EditorTest, PdfActionFailuresAreReportedWhileTheEditorIsShown) {
         QCoro::Task<std::optional<QByteArray>> openFile(QString, FileFilter) override { co_return std::nullopt; }
         QCoro::Task<std::optional<QString>> choosePathToOpen(QString, FileFilter) override { co_return std::nullopt; }
         QCoro::Task<std::optional<QString>> choosePathToSave(QString, QString) override { co_return std::nullopt; }
+        QCoro::Task<std::optional<QString>> chooseFolder(QString) override { co_return std::nullopt; }
         QCoro::Task<std::optional<QString>> saveFile(QString, QString, QByteArray) override {
             throw AppError(QStringLiteral("disco pieno"));
             co_return std::nullopt;

@@ -159,3 +159,33 @@ TEST_F(FileDialogsTest, WithoutAPortalQtsOwnDialogOpensNotModal) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(FileDialogsTest, AFolderIsChosenThroughThePortalOrQtsOwnDialog) {
+    QDir().mkpath(path("backups"));
+    {
+        PrivateBus ownBus;
+        ownBus.startPortal(uri("backups"), path("portal-record.jsonl"));
+        DesktopFileDialogs dialogs(ownBus.connection());
+        EXPECT_EQ(awaitTask(dialogs.chooseFolder(QStringLiteral("Cartella dei backup"))), path("backups"));
+    }
+    const QList<QJsonObject> calls = asked();
+    ASSERT_EQ(calls.size(), 1);
+    EXPECT_EQ(calls[0].value(QStringLiteral("method")).toString(), QStringLiteral("OpenFile"));
+    EXPECT_EQ(calls[0].value(QStringLiteral("title")).toString(), QStringLiteral("Cartella dei backup"));
+    EXPECT_TRUE(calls[0].value(QStringLiteral("directory")).toBool());
+    EXPECT_FALSE(calls[0].value(QStringLiteral("modal")).toBool());
+
+    // No portal on this bus: Qt's own dialog, for folders only.
+    DesktopFileDialogs dialogs(bus.connection());
+    auto choosing = dialogs.chooseFolder(QStringLiteral("Cartella dei backup"));
+    QFileDialog* dialog = shownQtDialog();
+    EXPECT_EQ(dialog->windowModality(), Qt::NonModal);
+    EXPECT_EQ(dialog->fileMode(), QFileDialog::Directory);
+    EXPECT_TRUE(dialog->testOption(QFileDialog::ShowDirsOnly));
+    chooseInQtDialog(dialog, path("backups"));
+    EXPECT_EQ(awaitTask(std::move(choosing)), path("backups"));
+}
+
+} // namespace

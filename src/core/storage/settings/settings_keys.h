@@ -14,5 +14,10 @@ inline const QString reassessmentNoticeDays = QStringLiteral("reassessment_notic
 inline const QString technicianFirstName = QStringLiteral("technician_first_name");
 inline const QString technicianLastName = QStringLiteral("technician_last_name");
 inline const QString lastHealthCheckAt = QStringLiteral("last_health_check_at");
+inline const QString autoBackupFolder = QStringLiteral("auto_backup_folder");
+inline const QString autoBackupFrequency = QStringLiteral("auto_backup_frequency");
+inline const QString autoBackupKeep = QStringLiteral("auto_backup_keep");
+inline const QString autoBackupProtected = QStringLiteral("auto_backup_protected");
+inline const QString lastBackupAt = QStringLiteral("last_backup_at");
 
 } // namespace deduvere::settingsKeys
