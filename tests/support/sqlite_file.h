@@ -70,8 +70,10 @@ public:
             quoted << QLatin1Char('\'') + QString(id).replace(QLatin1Char('\''), QStringLiteral("''")) +
                           QLatin1Char('\'');
         QStringList result;
+        // Settings are left out: the program writes some of its own after start (the daily check's time).
         for (const QString& table : rows(QStringLiteral("SELECT name FROM sqlite_schema WHERE type = 'table' "
-                                                        "AND name NOT LIKE 'sqlite%' ORDER BY name"))) {
+                                                        "AND name NOT LIKE 'sqlite%' AND name <> 'settings' "
+                                                        "ORDER BY name"))) {
             const QStringList columns =
                 rows(QStringLiteral("SELECT name FROM pragma_table_info('%1') ORDER BY cid").arg(table));
             QStringList values;

@@ -87,8 +87,10 @@ QCoro::Task<void> AthleteRepository::forgetDeleted() {
 QCoro::Task<void> AthleteRepository::removeSheets(QStringList ids) {
     const auto database = co_await AppDatabase::instance().connection();
     auto remove = [ids = std::move(ids)](SqlSession& session) {
-        for (const QString& id : ids)
+        for (const QString& id : ids) {
             session.execute(u"DELETE FROM athlete_sheets WHERE id = ?"_s, {id});
+            session.forgetStoredVersion(id);
+        }
     };
     co_await database->transaction(std::move(remove));
 }

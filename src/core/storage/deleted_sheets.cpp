@@ -40,6 +40,7 @@ void deleteKeepingRows(SqlSession& session, const QStringList& ids) {
                                 table.name, table.sheetColumn),
                             {id});
         session.execute(u"DELETE FROM main.athlete_sheets WHERE id = ?"_s, {id});
+        session.forgetStoredVersion(id);
     }
 }
 

@@ -1,11 +1,11 @@
 #include "ui/dialogs/auto_backup_dialog.h"
 
 #include "core/platform/file_dialog_service.h"
-#include "ui/dialogs/dialog_buttons.h"
+#include "ui/dialogs/dialog_frame.h"
+#include "ui/kit/heading.h"
 #include "ui/dialogs/dialog_scrim.h"
 #include "ui/dialogs/password_fields.h"
 #include "ui/kit/buttons.h"
-#include "ui/kit/heading.h"
 #include "ui/kit/text_field.h"
 #include "ui/theme/scheme_color.h"
 
@@ -69,13 +69,7 @@ AutoBackupDialog::AutoBackupDialog(const AutoBackupSettings& settings, bool keyr
     , keep_(keepBox(settings.keep, this))
     , problem_(new QLabel(this)) {
     choice_.settings = settings;
-    setObjectName(u"auto-backup-dialog"_s);
-    setWindowTitle(u"Backup automatico"_s);
-    setMinimumWidth(440);
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(24, 24, 24, 20);
-    column->setSpacing(16);
-    column->addWidget(headingLabel(u"Backup automatico"_s, this));
+    QVBoxLayout* column = dialogColumn(this, u"auto-backup-dialog"_s, u"Backup automatico"_s, 440, 16);
 
     folderText_->setObjectName(u"auto-backup-folder"_s);
     folderText_->setWordWrap(true);

@@ -5,6 +5,7 @@
 #include "core/storage/database_health.h"
 #include "ui/dialogs/dialog_password_prompt.h"
 #include "ui/home/damaged_database_strip.h"
+#include "ui/home/home_athlete_grid.h"
 #include "ui/home/home_screen.h"
 #include "ui/kit/accessibility.h"
 #include "ui/kit/transient_message.h"

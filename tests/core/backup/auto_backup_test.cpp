@@ -61,8 +61,8 @@ protected:
                   "DELETE FROM athlete_sheets;"_s);
         DatabaseBackupService service;
         if (password)
-            return awaitTask(service.importProtectedBackupFile(path, SecretBytes::fromText(*password)));
-        return awaitTask(service.importBackupFile(path));
+            return int(awaitTask(service.importProtectedBackupFile(path, SecretBytes::fromText(*password))).size());
+        return int(awaitTask(service.importBackupFile(path)).size());
     }
 
     const Timestamp now = *Timestamp::parseIso(u"2025-03-10T12:15:30"_s);

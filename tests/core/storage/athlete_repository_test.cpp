@@ -36,6 +36,9 @@ protected:
         return sheet;
     }
 
+    // Stands in for an import that stores a sheet of that id with a photo of its own.
+    void storeAnotherPhotoUnder(const QString& id);
+
     AthleteRepository repository;
     SqliteFile file;
 };
@@ -372,6 +375,11 @@ TEST_F(AthleteRepositoryTest, APhotoTheFileHoldsIsLeftOutOfTheSave) {
     EXPECT_EQ(file.scalar(storedPhoto), savedPhoto);
 }
 
+void AthleteRepositoryTest::storeAnotherPhotoUnder(const QString& id) {
+    file.exec(u"INSERT INTO athlete_sheets (id, created_at, updated_at, photo) "
+              u"VALUES ('%1', '2024-01-01T10:00:00', '2024-01-01T10:00:00', x'99')"_s.arg(id));
+}
+
 TEST_F(AthleteRepositoryTest, AfterAFailedSaveOrADeletionThePhotoIsStoredAgain) {
     const struct {
         const char* what;
@@ -390,8 +398,17 @@ TEST_F(AthleteRepositoryTest, AfterAFailedSaveOrADeletionThePhotoIsStoredAgain) 
         {"the sheet deleted, then stored again by an import",
          [this](AthleteSheet& sheet) {
              awaitTask(repository.deleteSheet(sheet.id()));
-             file.exec(u"INSERT INTO athlete_sheets (id, created_at, updated_at, photo) "
-                       u"VALUES ('s', '2024-01-01T10:00:00', '2024-01-01T10:00:00', x'99')"_s);
+             storeAnotherPhotoUnder(sheet.id());
+         }},
+        {"the sheet deleted with an undo offered, then stored again by an import",
+         [this](AthleteSheet& sheet) {
+             awaitTask(repository.deleteSheets({sheet.id()}));
+             storeAnotherPhotoUnder(sheet.id());
+         }},
+        {"the sheet removed with the import that added it, then stored again by another",
+         [this](AthleteSheet& sheet) {
+             awaitTask(repository.removeSheets({sheet.id()}));
+             storeAnotherPhotoUnder(sheet.id());
          }},
     };
     for (const auto& c : cases) {
