@@ -6,7 +6,7 @@
 #include "core/platform/keyring.h"
 #include "ui/dialogs/auto_backup_dialog.h"
 #include "ui/home/home_screen.h"
-#include "ui/kit/reminder_strip.h"
+#include "ui/kit/notice_strip.h"
 #include "ui/kit/transient_message.h"
 
 #include <QProgressBar>

@@ -4,10 +4,10 @@
 #include "core/platform/async/action_result.h"
 #include "core/storage/database_health.h"
 #include "ui/dialogs/dialog_password_prompt.h"
-#include "ui/home/damaged_database_strip.h"
 #include "ui/home/home_athlete_grid.h"
 #include "ui/home/home_screen.h"
 #include "ui/kit/accessibility.h"
+#include "ui/kit/notice_strip.h"
 #include "ui/kit/transient_message.h"
 
 #include <QLabel>
@@ -25,7 +25,11 @@ QCoro::Task<void> HomeScreen::checkHealth() {
     // A check that could not run (a busy file, a failed read) runs again at the next start.
     if (!self || !health || *health.value != DatabaseHealth::Damaged || damageStrip_)
         co_return;
-    auto* strip = new DamagedDatabaseStrip([this] { restoreFromBackup(); }, this);
+    // A strip rather than a dialog: the sheets still readable stay at hand, and the way out in sight.
+    auto* strip = new NoticeStrip(NoticeStrip::Tone::Alarm, u"Ripristina da backup"_s, [this] { restoreFromBackup(); }, this);
+    strip->setObjectName(u"damaged-database-strip"_s);
+    strip->setText(u"Il database è danneggiato: alcune schede potrebbero non essere leggibili. "
+                   u"Ripristina i dati da un backup."_s);
     static_cast<QVBoxLayout*>(layout())->insertWidget(layout()->indexOf(titleBar_) + 1, strip);
     damageStrip_ = strip;
     strip->show();

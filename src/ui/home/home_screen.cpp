@@ -9,7 +9,7 @@
 #include "ui/kit/busy_indicator.h"
 #include "ui/kit/buttons.h"
 #include "ui/kit/page_stack.h"
-#include "ui/kit/reminder_strip.h"
+#include "ui/kit/notice_strip.h"
 #include "ui/kit/title_bar.h"
 #include "ui/kit/transient_message.h"
 #include "ui/theme/theme_toggle.h"
@@ -80,24 +80,17 @@ HomeScreen::HomeScreen(PageStack& pages, ThemeMode themeMode, std::function<void
     , body_(new QStackedWidget(this))
     , errorText_(new QLabel(this))
     , backupProgress_(new QProgressBar(this))
-    , reminder_(new ReminderStrip(u"Esporta ora"_s, [this] { exportDatabase(); }, this)) {
+    , reminder_(new NoticeStrip(NoticeStrip::Tone::Calm, u"Esporta ora"_s, [this] { exportDatabase(); }, this)) {
     setObjectName(u"home-screen"_s);
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-
-    auto* bar = new TitleBar(false, this);
+    const auto [bar, column] = titledPage(this, false);
     titleBar_ = bar;
     auto* logo = new QLabel(bar);
     logo->setPixmap(QPixmap(u":/assets/logo.png"_s).scaled(32, 32, Qt::KeepAspectRatio, Qt::SmoothTransformation));
     logo->setAccessibleName(u"Logo Deduvere"_s);
     bar->titleRow()->addWidget(logo);
     bar->titleRow()->addSpacing(10);
-    QFont titleFont = title_->font();
-    titleFont.setPointSizeF(titleFont.pointSizeF() * 1.3);
-    title_->setFont(titleFont);
     title_->setObjectName(u"home-title"_s);
-    bar->titleRow()->addWidget(title_, 1);
+    bar->addTitle(title_, 1);
     auto* reassessmentButton = new IconButton(IconKind::Calendar, u"Rivalutazioni"_s, bar);
     reassessmentButton->setObjectName(u"reassessment-button"_s);
     connect(reassessmentButton, &QToolButton::clicked, this, [this] { editReassessment(); });
@@ -114,7 +107,6 @@ HomeScreen::HomeScreen(PageStack& pages, ThemeMode themeMode, std::function<void
     connect(organizationButton, &QPushButton::clicked, this, [this] { editOrganization(); });
     bar->addAction(organizationButton);
     bar->addTrailingGap(8);
-    column->addWidget(bar);
     reminder_->setObjectName(u"backup-reminder"_s);
     reminder_->hide();
     column->addWidget(reminder_);

@@ -33,7 +33,7 @@ class AthleteSheetPicker;
 class HomeAthleteGrid;
 class ThemeToggle;
 class PageStack;
-class ReminderStrip;
+class NoticeStrip;
 
 // The main window's content: title bar with theme, logo and organization controls, and the
 // athlete grid. Holds the one in-memory list of sheet summaries that the grid and the picker
@@ -168,7 +168,7 @@ private:
     std::optional<Timestamp> lastBackup_;
     bool lastBackupRead_ = false;
     std::optional<std::stop_source> autoBackupStop_;
-    ReminderStrip* reminder_;
+    NoticeStrip* reminder_;
 };
 
 } // namespace deduvere

@@ -9,7 +9,7 @@
 #include "ui/dialogs/auto_backup_dialog.h"
 #include "ui/home/home_screen.h"
 #include "ui/kit/page_stack.h"
-#include "ui/kit/reminder_strip.h"
+#include "ui/kit/notice_strip.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -80,7 +80,7 @@ protected:
         return label && label->isVisible() ? label->text() : QString();
     }
 
-    ReminderStrip* reminder() { return home->findChild<ReminderStrip*>(u"backup-reminder"_s); }
+    NoticeStrip* reminder() { return home->findChild<NoticeStrip*>(u"backup-reminder"_s); }
     QString reminderShown() { return reminder()->isVisible() ? reminder()->accessibleName() : QString(); }
 
     QString folder() const { return QDir::current().absoluteFilePath(u"backups"_s); }

@@ -9,6 +9,7 @@
 #include "ui/home/athlete_card_view.h"
 #include "ui/home/home_athlete_grid.h"
 #include "ui/home/home_screen.h"
+#include "ui/kit/notice_strip.h"
 #include "ui/kit/page_stack.h"
 
 #include <QDir>
@@ -100,7 +101,7 @@ TEST_F(HomeHealthTest, ADamagedFileIsToldAndRestoredFromABackupAfterARefusedOne)
     QWidget* strip = nullptr;
     waitUntil(
         [&] { return (strip = visibleChild(home, QStringLiteral("damaged-database-strip"))) != nullptr; });
-    EXPECT_EQ(strip->findChild<QLabel*>(QStringLiteral("damaged-database-text"))->text(),
+    EXPECT_EQ(qobject_cast<NoticeStrip*>(strip)->text(),
               QStringLiteral("Il database è danneggiato: alcune schede potrebbero non essere leggibili. "
                              "Ripristina i dati da un backup."));
     EXPECT_EQ(gridSurnames(), QStringList{QStringLiteral("Bianchi")});
