@@ -3,6 +3,7 @@
 #include "support/await_task.h"
 #include "support/fake_file_dialogs.h"
 #include "support/fake_keyring.h"
+#include "support/shown_home.h"
 #include "support/sqlite_file.h"
 #include "support/widget_helpers.h"
 #include "ui/deduvere_app.h"
@@ -55,11 +56,7 @@ protected:
     }
 
     void startHome() {
-        stack.resize(1000, 700);
-        home = new HomeScreen(
-            stack, ThemeMode::Light, [](ThemeMode) {}, BrandingSettings(), [](BrandingSettings) {}, &stack);
-        stack.addWidget(home);
-        stack.show();
+        home = showHome(stack);
         stack.activateWindow();
         waitUntil([&] { return !home->isLoading(); });
         drainPendingWork();

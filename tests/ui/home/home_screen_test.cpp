@@ -1,6 +1,7 @@
 #include "core/storage/app_database.h"
 #include "support/await_task.h"
 #include "support/fake_file_dialogs.h"
+#include "support/shown_home.h"
 #include "support/sqlite_file.h"
 #include "support/widget_helpers.h"
 #include "ui/deduvere_app.h"
@@ -59,10 +60,7 @@ protected:
 
     // A home screen on a page stack, shown once its sheets are loaded.
     HomeScreen& startHome() {
-        stack.resize(1000, 700);
-        home = new HomeScreen(stack, ThemeMode::Light, [](ThemeMode) {}, BrandingSettings(), [](BrandingSettings) {}, &stack);
-        stack.addWidget(home);
-        stack.show();
+        home = showHome(stack);
         return *home;
     }
 

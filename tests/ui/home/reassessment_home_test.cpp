@@ -1,5 +1,6 @@
 #include "core/storage/app_database.h"
 #include "support/await_task.h"
+#include "support/shown_home.h"
 #include "support/sqlite_file.h"
 #include "support/widget_helpers.h"
 #include "ui/dialogs/reassessment_dialog.h"
@@ -51,10 +52,7 @@ protected:
     }
 
     void startHome() {
-        stack.resize(1000, 700);
-        home = new HomeScreen(stack, ThemeMode::Light, [](ThemeMode) {}, BrandingSettings(), [](BrandingSettings) {}, &stack);
-        stack.addWidget(home);
-        stack.show();
+        home = showHome(stack);
         stack.activateWindow();
         waitUntil([&] { return !home->isLoading(); });
     }

@@ -2,6 +2,7 @@
 #include "core/storage/app_database.h"
 #include "support/await_task.h"
 #include "support/fake_file_dialogs.h"
+#include "support/shown_home.h"
 #include "support/sqlite_file.h"
 #include "support/widget_helpers.h"
 #include "ui/home/athlete_card_view.h"
@@ -47,11 +48,7 @@ protected:
     }
 
     void startHome() {
-        stack.resize(1000, 700);
-        home = new HomeScreen(
-            stack, ThemeMode::Light, [](ThemeMode) {}, BrandingSettings(), [](BrandingSettings) {}, &stack);
-        stack.addWidget(home);
-        stack.show();
+        home = showHome(stack);
         waitUntil([&] { return !home->isLoading(); });
     }
 
