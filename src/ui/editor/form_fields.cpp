@@ -1,7 +1,7 @@
 #include "ui/editor/form_fields.h"
 
 #include "ui/kit/accessibility.h"
-#include "ui/kit/flow_layout.h"
+#include "ui/kit/layout/flow_layout.h"
 #include "ui/kit/heading.h"
 #include "ui/theme/color_scheme.h"
 #include "ui/theme/scheme_color.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/sheet/athlete_sheet.h"
-#include "ui/kit/arranged_widget.h"
+#include "ui/kit/layout/arranged_widget.h"
 #include "ui/kit/bound_widget.h"
 
 #include <QFrame>

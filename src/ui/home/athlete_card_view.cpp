@@ -5,7 +5,7 @@
 #include "ui/home/photo_thumbnails.h"
 #include "ui/home/reassessment_texts.h"
 #include "ui/kit/accessibility.h"
-#include "ui/kit/aspect_grid.h"
+#include "ui/kit/layout/aspect_grid.h"
 #include "ui/kit/elided_label.h"
 #include "ui/theme/color_scheme.h"
 #include "ui/theme/icons.h"

@@ -3,7 +3,7 @@
 #include "core/sheet/sheet_vocabulary.h"
 #include "ui/home/reassessment_texts.h"
 #include "ui/kit/accessibility.h"
-#include "ui/kit/aspect_grid.h"
+#include "ui/kit/layout/aspect_grid.h"
 #include "ui/kit/buttons.h"
 #include "ui/kit/card.h"
 #include "ui/kit/elided_label.h"

@@ -5,7 +5,7 @@
 #include "ui/home/home_empty_state.h"
 #include "ui/kit/accessibility.h"
 #include "ui/kit/buttons.h"
-#include "ui/kit/flow_layout.h"
+#include "ui/kit/layout/flow_layout.h"
 #include "ui/theme/color_scheme.h"
 
 #include <QAction>

@@ -3,7 +3,7 @@
 #include "ui/home/athlete_sheet_picker.h"
 #include "ui/home/home_athlete_grid.h"
 #include "ui/home/home_empty_state.h"
-#include "ui/kit/aspect_grid.h"
+#include "ui/kit/layout/aspect_grid.h"
 #include "ui/kit/card.h"
 #include "ui/theme/color_scheme.h"
 

@@ -13,7 +13,7 @@
 #include "ui/home/home_athlete_grid.h"
 #include "ui/home/home_screen.h"
 #include "ui/home/photo_thumbnails.h"
-#include "ui/kit/aspect_grid.h"
+#include "ui/kit/layout/aspect_grid.h"
 #include "ui/kit/card.h"
 #include "ui/kit/page_stack.h"
 #include "ui/kit/text_field.h"

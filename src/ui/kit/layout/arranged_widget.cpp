@@ -1,4 +1,4 @@
-#include "ui/kit/arranged_widget.h"
+#include "ui/kit/layout/arranged_widget.h"
 
 namespace deduvere {
 

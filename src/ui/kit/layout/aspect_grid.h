@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/kit/arranged_widget.h"
+#include "ui/kit/layout/arranged_widget.h"
 
 #include <QSizeF>
 

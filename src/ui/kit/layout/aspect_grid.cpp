@@ -1,4 +1,4 @@
-#include "ui/kit/aspect_grid.h"
+#include "ui/kit/layout/aspect_grid.h"
 
 #include <algorithm>
 #include <cmath>

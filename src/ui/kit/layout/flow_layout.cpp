@@ -1,4 +1,4 @@
-#include "ui/kit/flow_layout.h"
+#include "ui/kit/layout/flow_layout.h"
 
 #include <QWidget>
 
