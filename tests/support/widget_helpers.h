@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/platform/async/off_thread.h"
 #include "core/storage/app_database.h"
 
 #include <QAbstractButton>
@@ -25,7 +26,9 @@ inline void waitUntil(const std::function<bool()>& condition, int timeoutMs = 10
 
 // Lets every database job issued so far, and what their completions start, run to its end.
 inline void drainPendingWork() {
-    for (int round = 0; round < 3; ++round) {
+    // Enough rounds for the chains a shown home screen starts by itself after the grid (the daily
+    // check, the automatic backup), each of whose steps waits for the one before.
+    for (int round = 0; round < 12; ++round) {
         // Outside exec() pages closed with deleteLater would otherwise wait for the test's end.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         bool done = false;
@@ -37,6 +40,7 @@ inline void drainPendingWork() {
             *finished = true;
         }(std::move(connection), &done);
         waitUntil([&] { return done; });
+        offThreadPool().waitForDone();
         QCoreApplication::processEvents();
     }
 }
