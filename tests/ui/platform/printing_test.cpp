@@ -25,6 +25,12 @@ void writeText(const QString& path, const QString& text) {
 }
 
 // A CUPS scheduler of the test's own, on a local socket, with one raw queue "test".
+bool printerAnswers() {
+    cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, "test", nullptr);
+    cupsFreeDests(dest ? 1 : 0, dest);
+    return dest != nullptr;
+}
+
 class PrivateCups {
 public:
     bool start() {
@@ -59,6 +65,12 @@ public:
         }
         qputenv("CUPS_SERVER", (root + QStringLiteral("/cups.sock")).toUtf8());
         cupsSetServer((root + QStringLiteral("/cups.sock")).toUtf8().constData());
+        // The socket appears before the scheduler has read its printers; a job sent then is refused.
+        try {
+            waitUntil([] { return printerAnswers(); }, 10000);
+        } catch (const std::exception&) {
+            return false;
+        }
         return true;
     }
 
