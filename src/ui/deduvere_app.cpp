@@ -39,6 +39,7 @@ void DeduvereApp::closeEvent(QCloseEvent* event) {
     }
     // Open pages close while the home screen still lives, so that an editor's last save is
     // queued; the database runs every queued job before the process ends.
+    home_->stopHealthCheck();
     pages_->popAll();
     QMainWindow::closeEvent(event);
 }

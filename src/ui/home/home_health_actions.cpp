@@ -21,7 +21,7 @@ namespace deduvere {
 
 QCoro::Task<void> HomeScreen::checkHealth() {
     QPointer<HomeScreen> self = this;
-    const ActionResult<DatabaseHealth> health = co_await resultOf(checkHealthOnceADay());
+    const ActionResult<DatabaseHealth> health = co_await resultOf(checkHealthOnceADay(healthCheckStop_.get_token()));
     // A check that could not run (a busy file, a failed read) runs again at the next start.
     if (!self || !health || *health.value != DatabaseHealth::Damaged || damageStrip_)
         co_return;

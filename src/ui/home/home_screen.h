@@ -63,6 +63,9 @@ public:
     // Stops the automatic backup being written, if any, and waits until its file is finished or
     // dropped.
     QCoro::Task<void> endAutoBackup();
+    // Ends the daily check at once if it runs: the window closes, and its last saves, queued
+    // behind the check, must not wait for a whole file to be read.
+    void stopHealthCheck() { healthCheckStop_.request_stop(); }
 
 signals:
     void autoBackupEnded();
@@ -168,6 +171,7 @@ private:
     std::optional<Timestamp> lastBackup_;
     bool lastBackupRead_ = false;
     std::optional<std::stop_source> autoBackupStop_;
+    std::stop_source healthCheckStop_;
     NoticeStrip* reminder_;
 };
 

@@ -109,4 +109,22 @@ TEST_F(DatabaseHealthTest, ASaveIssuedWhileTheCheckRunsWaitsForItAndSucceeds) {
         QStringLiteral("Bianchi"));
 }
 
+TEST_F(DatabaseHealthTest, AStoppedCheckEndsAtOnceWithoutTellingDamageOrRememberingTheDay) {
+    // Enough rows for the check to call back while it walks them.
+    {
+        const auto database = awaitTask(AppDatabase::instance().connection());
+        SqliteFile file;
+        file.exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000) "
+                                 "INSERT INTO athlete_fields SELECT 's1', 'k' || i, printf('%0100d', i) FROM n"));
+    }
+    std::stop_source stop;
+    stop.request_stop();
+    const auto database = awaitTask(AppDatabase::instance().connection());
+    EXPECT_FALSE(errorOf(isDatabaseIntact(*database, stop.get_token())).isEmpty());
+    EXPECT_FALSE(errorOf(checkHealthOnceADay(stop.get_token())).isEmpty());
+    EXPECT_EQ(lastCheck(), QString());
+    // The connection is left as it was: the next check runs whole.
+    EXPECT_TRUE(intact());
+}
+
 } // namespace
