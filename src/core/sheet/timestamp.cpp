@@ -4,6 +4,7 @@
 #include <QTimeZone>
 
 #include <chrono>
+#include <ctime>
 #include <utility>
 
 using namespace Qt::StringLiterals;
@@ -31,6 +32,35 @@ int zoneOffsetSeconds(const QString& zone) {
     const int hours = digits.left(2).toInt();
     const int minutes = digits.size() > 2 ? digits.mid(2, 2).toInt() : 0;
     return sign * (hours * 3600 + minutes * 60);
+}
+
+constexpr qint64 secondsPerDay = 86400;
+constexpr qint64 unixEpochJulianDay = 2440588;
+
+// The local zone's offset from UTC at an instant, in seconds east.
+std::optional<long> localOffsetAt(qint64 seconds) {
+    const auto instant = static_cast<std::time_t>(seconds);
+    std::tm local{};
+    if (!localtime_r(&instant, &local))
+        return std::nullopt;
+    return local.tm_gmtoff;
+}
+
+// The instant of a local wall-clock time, given as seconds as if that time were UTC. QDateTime
+// goes through mktime, which looks the zone's file up on disk again at every call: 5 µs each, a
+// tenth of a second for the times of 10,000 sheets. localtime_r reads the zone as loaded. Within a
+// day of an offset change (a skipped or repeated hour) the answer is left to QDateTime.
+std::optional<qint64> instantOfLocalWallTime(qint64 wallAsUtc) {
+    const std::optional<long> nearOffset = localOffsetAt(wallAsUtc);
+    if (!nearOffset)
+        return std::nullopt;
+    const std::optional<long> offset = localOffsetAt(wallAsUtc - *nearOffset);
+    if (!offset)
+        return std::nullopt;
+    const qint64 instant = wallAsUtc - *offset;
+    if (localOffsetAt(instant - secondsPerDay) != offset || localOffsetAt(instant + secondsPerDay) != offset)
+        return std::nullopt;
+    return instant;
 }
 
 } // namespace
@@ -68,6 +98,11 @@ std::optional<Timestamp> Timestamp::parseIso(const QString& text) {
     const qint64 fractionMicros = fraction.isEmpty() ? 0 : fraction.left(6).leftJustified(6, QLatin1Char('0')).toLongLong();
 
     const QString zone = match.captured(8);
+    if (zone.isEmpty()) {
+        const qint64 wallAsUtc = (date.toJulianDay() - unixEpochJulianDay) * secondsPerDay + time.msecsSinceStartOfDay() / 1000;
+        if (const std::optional<qint64> instant = instantOfLocalWallTime(wallAsUtc))
+            return fromMicroseconds(*instant * 1000000 + fractionMicros);
+    }
     const QDateTime base = zone.isEmpty()
                                ? QDateTime(date, time, Qt::LocalTime)
                                : QDateTime(date, time, Qt::OffsetFromUTC, zoneOffsetSeconds(zone));
