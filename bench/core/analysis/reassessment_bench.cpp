@@ -22,7 +22,7 @@ std::vector<SummaryList> athletes(int sheetCount, int perAthlete) {
         fields.insertOrAssign(sheetkeys::dataScheda, i % 10 == 0 ? QStringLiteral("non valida")
                                                                  : QDate(2025, 1, 1).addDays(i % 400).toString(Qt::ISODate));
         groups[static_cast<size_t>(i / perAthlete)].push_back(
-            std::make_shared<SheetSummary>(QString::number(i), created, created, std::move(fields), false));
+            std::make_shared<SheetSummary>(QString::number(i), created, created, SheetSummary::fieldsOf(fields), false));
     }
     return groups;
 }

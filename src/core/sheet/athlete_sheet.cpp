@@ -122,44 +122,35 @@ void AthleteSheet::setCheck(const QString& key, bool value) {
 
 void AthleteSheet::touch() { updatedAt_ = Timestamp::now(); }
 
-QString AthleteSheet::displayName() const { return displayNameOf(fields_); }
+QString AthleteSheet::displayName() const { return displayNameOf(f(sheetkeys::cognome), f(sheetkeys::nome)); }
 
-QString AthleteSheet::athleteKey() const { return athleteKeyOf(fields_, id_); }
+QString AthleteSheet::athleteKey() const {
+    return athleteKeyOf(f(sheetkeys::cognome), f(sheetkeys::nome), f(sheetkeys::idAtleta), id_);
+}
 
-Timestamp AthleteSheet::sheetDate() const { return sheetDateOf(fields_, createdAt_); }
+Timestamp AthleteSheet::sheetDate() const { return sheetDateOf(f(sheetkeys::dataScheda), createdAt_); }
 
 QString AthleteSheet::authorName() const { return authorNameOf(authorFirstName_, authorLastName_); }
 
-namespace {
-
-QString field(const FieldMap& fields, const QString& key) {
-    const QString* value = fields.find(key);
-    return value ? *value : QString();
+QString displayNameOf(const QString& surname, const QString& name) {
+    const QString shown = (surname.trimmed() + QLatin1Char(' ') + name.trimmed()).trimmed();
+    return shown.isEmpty() ? u"Nuovo atleta"_s : shown;
 }
 
-} // namespace
-
-QString displayNameOf(const FieldMap& fields) {
-    const QString name =
-        (field(fields, sheetkeys::cognome).trimmed() + QLatin1Char(' ') + field(fields, sheetkeys::nome).trimmed())
-            .trimmed();
-    return name.isEmpty() ? u"Nuovo atleta"_s : name;
-}
-
-QString athleteKeyOf(const FieldMap& fields, const QString& sheetId) {
+QString athleteKeyOf(const QString& surname, const QString& name, const QString& card, const QString& sheetId) {
     // QString::toLower applies the full Unicode mapping and ignores the locale.
-    const QString surname = field(fields, sheetkeys::cognome).trimmed().toLower();
-    const QString name = field(fields, sheetkeys::nome).trimmed().toLower();
-    if (!surname.isEmpty() || !name.isEmpty())
-        return surname + QLatin1Char('|') + name;
-    const QString card = field(fields, sheetkeys::idAtleta).trimmed().toLower();
-    if (!card.isEmpty())
-        return u"id:"_s + card;
+    const QString surnameKey = surname.trimmed().toLower();
+    const QString nameKey = name.trimmed().toLower();
+    if (!surnameKey.isEmpty() || !nameKey.isEmpty())
+        return surnameKey + QLatin1Char('|') + nameKey;
+    const QString cardKey = card.trimmed().toLower();
+    if (!cardKey.isEmpty())
+        return u"id:"_s + cardKey;
     return u"sheet:"_s + sheetId;
 }
 
-Timestamp sheetDateOf(const FieldMap& fields, Timestamp createdAt) {
-    return Timestamp::parseIso(field(fields, sheetkeys::dataScheda)).value_or(createdAt);
+Timestamp sheetDateOf(const QString& sheetDateText, Timestamp createdAt) {
+    return Timestamp::parseIso(sheetDateText).value_or(createdAt);
 }
 
 QString authorNameOf(const QString& firstName, const QString& lastName) {

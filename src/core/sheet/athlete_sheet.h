@@ -108,9 +108,9 @@ using SheetList = std::vector<std::shared_ptr<AthleteSheet>>;
 QString sheetIdFor(Timestamp now);
 
 // The getters' rules on a sheet's fields, shared by the sheet and its summary.
-QString displayNameOf(const FieldMap& fields);
-QString athleteKeyOf(const FieldMap& fields, const QString& sheetId);
-Timestamp sheetDateOf(const FieldMap& fields, Timestamp createdAt);
+QString displayNameOf(const QString& surname, const QString& name);
+QString athleteKeyOf(const QString& surname, const QString& name, const QString& card, const QString& sheetId);
+Timestamp sheetDateOf(const QString& sheetDateText, Timestamp createdAt);
 QString authorNameOf(const QString& firstName, const QString& lastName);
 
 } // namespace deduvere

@@ -6,12 +6,13 @@ namespace deduvere {
 
 namespace {
 
-QDate sheetDayOf(const FieldMap& fields, Timestamp createdAt) {
+enum Place : size_t { Cognome, Nome, IdAtleta, DataScheda, Stagione, Societa };
+
+QDate sheetDayOf(const QString& sheetDateText, Timestamp createdAt) {
     // A plain date (ten characters: Qt reads a longer text's first ten alone) is the usual case and
     // needs no time-zone work; anything else goes the long way.
-    const QString* text = fields.find(sheetkeys::dataScheda);
-    const QDate plain = text && text->size() == 10 ? QDate::fromString(*text, Qt::ISODate) : QDate();
-    return plain.isValid() ? plain : sheetDateOf(fields, createdAt).localDate();
+    const QDate plain = sheetDateText.size() == 10 ? QDate::fromString(sheetDateText, Qt::ISODate) : QDate();
+    return plain.isValid() ? plain : sheetDateOf(sheetDateText, createdAt).localDate();
 }
 
 } // namespace
@@ -22,32 +23,37 @@ const QStringList& SheetSummary::fieldKeys() {
     return keys;
 }
 
-SheetSummary::SheetSummary(QString id, Timestamp createdAt, Timestamp updatedAt, FieldMap fields,
-                           bool hasPhoto)
+SheetSummary::Fields SheetSummary::fieldsOf(const FieldMap& fields) {
+    Fields values;
+    for (size_t place = 0; place < values.size(); ++place)
+        if (const QString* value = fields.find(fieldKeys().at(static_cast<qsizetype>(place))))
+            values[place] = *value;
+    return values;
+}
+
+SheetSummary::SheetSummary(QString id, Timestamp createdAt, Timestamp updatedAt, Fields fields, bool hasPhoto)
     : id_(std::move(id))
     , createdAt_(createdAt)
     , updatedAt_(updatedAt)
     , fields_(std::move(fields))
     , hasPhoto_(hasPhoto)
-    , displayName_(displayNameOf(fields_))
-    , athleteKey_(athleteKeyOf(fields_, id_))
-    , sheetDay_(sheetDayOf(fields_, createdAt_)) {}
+    , displayName_(displayNameOf(fields_[Cognome], fields_[Nome]))
+    , athleteKey_(athleteKeyOf(fields_[Cognome], fields_[Nome], fields_[IdAtleta], id_))
+    , sheetDay_(sheetDayOf(fields_[DataScheda], createdAt_)) {}
 
 SheetSummary SheetSummary::of(const AthleteSheet& sheet) {
-    FieldMap fields;
-    for (const QString& key : fieldKeys())
-        if (const QString* value = sheet.fields().find(key))
-            fields.insertOrAssign(key, *value);
-    SheetSummary summary(sheet.id(), sheet.createdAt(), sheet.updatedAt(), std::move(fields),
+    SheetSummary summary(sheet.id(), sheet.createdAt(), sheet.updatedAt(), fieldsOf(sheet.fields()),
                          sheet.photoBytes().has_value());
     summary.setAuthorship({sheet.authorFirstName(), sheet.authorLastName(), sheet.isImported()});
     return summary;
 }
 
 QString SheetSummary::f(const QString& key) const {
-    const QString* value = fields_.find(key);
-    return value ? *value : QString();
+    const qsizetype place = fieldKeys().indexOf(key);
+    return place < 0 ? QString() : fields_[static_cast<size_t>(place)];
 }
+
+Timestamp SheetSummary::sheetDate() const { return sheetDateOf(fields_[DataScheda], createdAt_); }
 
 QString SheetSummary::authorName() const {
     return authorship_ ? authorNameOf(authorship_->firstName, authorship_->lastName) : QString();

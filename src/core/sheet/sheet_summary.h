@@ -3,6 +3,7 @@
 #include "core/sheet/athlete_sheet.h"
 
 #include <QStringList>
+#include <array>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -21,8 +22,12 @@ class SheetSummary {
 public:
     // The fields a summary holds: identity, date, season and club.
     static const QStringList& fieldKeys();
+    // The values of fieldKeys(), each in its key's place; null where the sheet has none. Six
+    // strings instead of a map: a start reads a summary for every sheet of the database.
+    using Fields = std::array<QString, 6>;
+    static Fields fieldsOf(const FieldMap& fields);
 
-    SheetSummary(QString id, Timestamp createdAt, Timestamp updatedAt, FieldMap fields, bool hasPhoto);
+    SheetSummary(QString id, Timestamp createdAt, Timestamp updatedAt, Fields fields, bool hasPhoto);
     // The summary of a sheet in memory, authorship included.
     static SheetSummary of(const AthleteSheet& sheet);
 
@@ -41,7 +46,7 @@ public:
     // Kept from construction: the search groups and filters every summary on each keystroke.
     const QString& displayName() const { return displayName_; }
     const QString& athleteKey() const { return athleteKey_; }
-    Timestamp sheetDate() const { return sheetDateOf(fields_, createdAt_); }
+    Timestamp sheetDate() const;
     // The local day of sheetDate(), kept from construction: the reassessment of every athlete
     // reads it on each change of the list.
     const QDate& sheetDay() const { return sheetDay_; }
@@ -50,7 +55,7 @@ private:
     QString id_;
     Timestamp createdAt_;
     Timestamp updatedAt_;
-    FieldMap fields_;
+    Fields fields_;
     bool hasPhoto_ = false;
     std::optional<Authorship> authorship_;
     QString displayName_;

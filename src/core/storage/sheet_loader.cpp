@@ -2,7 +2,9 @@
 
 #include "core/errors.h"
 
+#include <array>
 #include <cstdint>
+#include <tuple>
 
 using namespace Qt::StringLiterals;
 
@@ -40,45 +42,56 @@ LoadedSummaries loadSummaries(SqlSession& session) {
         QString id;
         Timestamp createdAt;
         Timestamp updatedAt;
-        FieldMap fields;
+        SheetSummary::Fields fields;
         bool hasPhoto = false;
+    };
+    // Keys compared as the bytes SQLite hands over, so that no row makes a string of its key.
+    std::array<QByteArray, std::tuple_size_v<SheetSummary::Fields>> keys;
+    for (size_t place = 0; place < keys.size(); ++place)
+        keys[place] = SheetSummary::fieldKeys().at(static_cast<qsizetype>(place)).toUtf8();
+    const auto store = [&keys](Pending& sheet, const SqlCursor& row) {
+        if (row.isNull(4))
+            return;
+        const QByteArrayView key = row.utf8(4);
+        for (size_t place = 0; place < keys.size(); ++place)
+            if (key == keys[place])
+                sheet.fields[place] = row.text(5);
     };
     std::vector<Pending> pending;
     QHash<QString, size_t> indexOf;
     constexpr size_t unread = SIZE_MAX;
     QByteArray lastId;
-    Pending* last = nullptr;
+    std::optional<size_t> last;
     session.forEachRow(sql, {}, [&](const SqlCursor& row) {
         if (!lastId.isNull() && row.utf8(0) == lastId) {
-            if (last && !row.isNull(4))
-                last->fields.insertOrAssign(row.text(4), row.text(5));
+            if (last)
+                store(pending[*last], row);
             return;
         }
         lastId = row.utf8(0).toByteArray();
         const QString id = row.text(0);
         const auto found = indexOf.constFind(id);
         if (found != indexOf.cend()) { // the plan did not keep a sheet's rows together
-            last = *found == unread ? nullptr : &pending[*found];
-            if (!last)
-                return;
+            last = *found == unread ? std::nullopt : std::optional(*found);
         } else {
             const std::optional<Timestamp> created = Timestamp::parseIso(row.text(1));
             const std::optional<Timestamp> updated = Timestamp::parseIso(row.text(2));
             if (!created || !updated || badScores.contains(id)) {
                 ++loaded.unreadable; // left in the file as it is
-                last = nullptr;
+                last.reset();
                 indexOf.insert(id, unread);
                 return;
             }
             indexOf.insert(id, pending.size());
-            last = &pending.emplace_back(Pending{id, *created, *updated, {}, row.integer(3) == 1});
+            last = pending.size();
+            pending.push_back({id, *created, *updated, {}, row.integer(3) == 1});
         }
-        if (!row.isNull(4))
-            last->fields.insertOrAssign(row.text(4), row.text(5));
+        if (last)
+            store(pending[*last], row);
     });
     loaded.summaries.reserve(pending.size());
     for (Pending& sheet : pending)
-        loaded.summaries.push_back(std::make_shared<SheetSummary>(sheet.id, sheet.createdAt, sheet.updatedAt,
+        loaded.summaries.push_back(std::make_shared<SheetSummary>(std::move(sheet.id), sheet.createdAt, sheet.updatedAt,
                                                                   std::move(sheet.fields), sheet.hasPhoto));
     return loaded;
 }

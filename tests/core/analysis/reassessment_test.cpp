@@ -17,7 +17,7 @@ std::shared_ptr<SheetSummary> sheet(const QString& date, const QDate& createdDay
     if (!date.isEmpty())
         fields.insertOrAssign(sheetkeys::dataScheda, date);
     const Timestamp created = Timestamp::fromLocal(QDateTime(createdDay, QTime(10, 0)));
-    return std::make_shared<SheetSummary>(u"s"_s, created, created, std::move(fields), false);
+    return std::make_shared<SheetSummary>(u"s"_s, created, created, SheetSummary::fieldsOf(fields), false);
 }
 
 QString daysAgo(int days) { return isoDateText(today.addDays(-days)); }

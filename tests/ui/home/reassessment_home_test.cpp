@@ -229,7 +229,7 @@ TEST(ReassessmentMidnightTest, AnOpenGridMovesOnAtMidnight) {
     FieldMap fields;
     fields.insertOrAssign(u"cognome"_s, u"Rossi"_s);
     fields.insertOrAssign(u"dataScheda"_s, isoDateText(day.addDays(-90)));
-    const SummaryList sheets{std::make_shared<SheetSummary>(u"r1"_s, now, now, std::move(fields), false)};
+    const SummaryList sheets{std::make_shared<SheetSummary>(u"r1"_s, now, now, SheetSummary::fieldsOf(fields), false)};
     HomeAthleteGrid grid({[] {}, [](const SummaryList&) {}, [](const SummaryList&) {}, [] {}, [] {}, [] {}});
     grid.setSheets(sheets);
     EXPECT_EQ(grid.cardView()->reassessment(0).state, ReassessmentState::DueSoon); // the due day itself
