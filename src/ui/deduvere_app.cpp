@@ -20,15 +20,16 @@ DeduvereApp::DeduvereApp(QWidget* parent)
     const QSize frameAllowance(16, 48);
     resize(QSize(1280, 800).boundedTo(screen()->availableGeometry().size()) - frameAllowance);
     applyColorScheme(ColorScheme::fromSeed(seedColor, ThemeMode::Light));
+    // Each load is applied as it arrives; neither waits for the other. Issued before the home
+    // screen issues its reads of the lists, so that the theme does not wait behind them.
+    loadThemeMode();
+    loadBranding();
     home_ = new HomeScreen(
         *pages_, themeMode_, [this](ThemeMode mode) { changeTheme(mode); }, branding_,
         [this](BrandingSettings branding) { changeBranding(std::move(branding)); }, pages_);
     pages_->addWidget(home_);
     setCentralWidget(pages_);
     rebuild();
-    // Each load is applied as it arrives; neither waits for the other.
-    loadThemeMode();
-    loadBranding();
 }
 
 void DeduvereApp::closeEvent(QCloseEvent* event) {

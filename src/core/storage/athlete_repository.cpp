@@ -13,6 +13,11 @@ QCoro::Task<LoadedSummaries> AthleteRepository::findSummaries() {
     co_return co_await database->run(loadSummaries);
 }
 
+QCoro::Task<std::unordered_set<QString>> AthleteRepository::findSheetsWithUnreadableScores() {
+    const auto database = co_await AppDatabase::instance().connection();
+    co_return co_await database->run(sheetsWithUnreadableScores);
+}
+
 QCoro::Task<LoadedSheets> AthleteRepository::findAll() {
     const auto database = co_await AppDatabase::instance().connection();
     co_return co_await database->run(loadAllSheets);

@@ -10,9 +10,12 @@ namespace deduvere {
 // Moves whole sheets between memory and the database.
 class AthleteRepository {
 public:
-    // The summary of every readable stored sheet, most recently updated first, and the number
-    // of unreadable ones left in the file, read as one consistent state.
+    // The summary of every stored sheet whose times can be read, most recently updated first,
+    // and the number of the others left in the file, read as one consistent state.
     QCoro::Task<LoadedSummaries> findSummaries();
+    // The sheets holding a score that cannot be read: a pass over every score, which a list can
+    // do without until it is shown.
+    QCoro::Task<std::unordered_set<QString>> findSheetsWithUnreadableScores();
 
     // Every readable stored sheet whole, as findSummaries orders them: for checking a file.
     QCoro::Task<LoadedSheets> findAll();

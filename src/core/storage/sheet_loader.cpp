@@ -29,9 +29,6 @@ QString summaryKeyList() {
 } // namespace
 
 LoadedSummaries loadSummaries(SqlSession& session) {
-    std::unordered_set<QString> badScores;
-    session.forEachRow(u"SELECT DISTINCT athlete_id FROM assessments WHERE typeof(score) <> 'integer'"_s, {},
-                       [&](const SqlCursor& row) { badScores.insert(row.text(0)); });
     LoadedSummaries loaded;
     // typeof() reads the photo's type from the record header, never its bytes. The plan walks the
     // sheets and looks up each one's fields, so a sheet's rows come together.
@@ -76,7 +73,7 @@ LoadedSummaries loadSummaries(SqlSession& session) {
         } else {
             const std::optional<Timestamp> created = Timestamp::parseIso(row.text(1));
             const std::optional<Timestamp> updated = Timestamp::parseIso(row.text(2));
-            if (!created || !updated || badScores.contains(id)) {
+            if (!created || !updated) {
                 ++loaded.unreadable; // left in the file as it is
                 last.reset();
                 indexOf.insert(id, unread);
@@ -145,9 +142,14 @@ std::shared_ptr<AthleteSheet> loadSheet(SqlSession& session, const QString& id, 
 
 LoadedSheets loadAllSheets(SqlSession& session) {
     const LoadedSummaries summaries = loadSummaries(session);
+    const std::unordered_set<QString> badScores = sheetsWithUnreadableScores(session);
     LoadedSheets loaded{.unreadable = summaries.unreadable};
-    for (const auto& summary : summaries.summaries)
-        loaded.sheets.push_back(loadSheet(session, summary->id(), SheetParts::Whole));
+    for (const auto& summary : summaries.summaries) {
+        if (badScores.contains(summary->id()))
+            ++loaded.unreadable;
+        else
+            loaded.sheets.push_back(loadSheet(session, summary->id(), SheetParts::Whole));
+    }
     return loaded;
 }
 
@@ -174,9 +176,13 @@ std::unordered_set<QString> unreadableSheetIds(SqlSession& session) {
         if (!Timestamp::parseIso(row.text(1)) || !Timestamp::parseIso(row.text(2)))
             ids.insert(row.text(0));
     });
-    session.forEachRow(u"SELECT id FROM athlete_sheets WHERE id IN "
-                       u"(SELECT athlete_id FROM assessments WHERE typeof(score) <> 'integer')"_s,
-                       {},
+    ids.merge(sheetsWithUnreadableScores(session));
+    return ids;
+}
+
+std::unordered_set<QString> sheetsWithUnreadableScores(SqlSession& session) {
+    std::unordered_set<QString> ids;
+    session.forEachRow(u"SELECT DISTINCT athlete_id FROM assessments WHERE typeof(score) <> 'integer'"_s, {},
                        [&](const SqlCursor& row) { ids.insert(row.text(0)); });
     return ids;
 }

@@ -14,13 +14,18 @@ namespace deduvere {
 struct LoadedSummaries {
     // Most recently updated first.
     SummaryList summaries;
-    // Stored sheets left in the file, unread: a time or a score that cannot be read.
+    // Stored sheets left in the file, unread: a time that cannot be read.
     int unreadable = 0;
 };
 
-// The summary of every readable stored sheet, in one query. Columns stored behind the photo
-// (authors, imported) are not read: reaching them walks the whole photo.
+// The summary of every stored sheet whose times can be read, in one query. Columns stored behind
+// the photo (authors, imported) are not read: reaching them walks the whole photo. Scores are not
+// looked at: see sheetsWithUnreadableScores.
 LoadedSummaries loadSummaries(SqlSession& session);
+
+// The sheets holding a score that is not an integer, which only another program can store: a
+// pass over every score of the file.
+std::unordered_set<QString> sheetsWithUnreadableScores(SqlSession& session);
 
 struct LoadedSheets {
     // Most recently updated first.

@@ -81,6 +81,8 @@ HomeScreen::HomeScreen(PageStack& pages, ThemeMode themeMode, std::function<void
     , errorText_(new QLabel(this))
     , backupProgress_(new QProgressBar(this))
     , reminder_(new NoticeStrip(NoticeStrip::Tone::Calm, u"Esporta ora"_s, [this] { exportDatabase(); }, this)) {
+    // Issued before the widgets are built: on a large file the database reads for most of a start.
+    StartReads reads = startReading();
     setObjectName(u"home-screen"_s);
     const auto [bar, column] = titledPage(this, false);
     titleBar_ = bar;
@@ -144,7 +146,7 @@ HomeScreen::HomeScreen(PageStack& pages, ThemeMode themeMode, std::function<void
     auto* retry = new LabelButton(u"Riprova"_s, ButtonVariant::Filled, std::nullopt, errorPage_);
     connect(retry, &QPushButton::clicked, this, [this] {
         body_->setCurrentWidget(loadingPage_);
-        initialize();
+        initialize(startReading());
     });
     errorLayout->addWidget(retry, 0, Qt::AlignCenter);
     errorLayout->addStretch();
@@ -160,7 +162,7 @@ HomeScreen::HomeScreen(PageStack& pages, ThemeMode themeMode, std::function<void
     column->addWidget(backupProgress_);
 
     rebuild();
-    initialize();
+    initialize(std::move(reads));
 }
 
 void HomeScreen::setThemeMode(ThemeMode mode) {
@@ -190,21 +192,40 @@ void HomeScreen::showInitializationError(const QString& message) {
     body_->setCurrentWidget(errorPage_);
 }
 
+HomeScreen::StartReads HomeScreen::startReading() {
+    return {technicianRepository_.read(), reassessmentStore_.load(), repository_.findSummaries()};
+}
+
 QCoro::Task<void> HomeScreen::load() {
+    co_await showSheets(reassessmentStore_.load(), repository_.findSummaries());
+}
+
+QCoro::Task<void> HomeScreen::showSheets(QCoro::Task<ReassessmentRule> ruleRead,
+                                         QCoro::Task<LoadedSummaries> summariesRead) {
     QPointer<HomeScreen> self = this;
-    const ReassessmentRule rule = co_await reassessmentStore_.load();
+    const ReassessmentRule rule = co_await ruleRead;
     if (!self)
         co_return;
     reassessmentRule_ = rule;
     grid_->setReassessmentRule(rule);
-    LoadedSummaries loaded = co_await repository_.findSummaries();
+    LoadedSummaries loaded = co_await summariesRead;
     if (!self)
         co_return;
+    // Issued before the grid is built, so that the scores are read meanwhile.
+    QCoro::Task<std::unordered_set<QString>> badScoresRead = repository_.findSheetsWithUnreadableScores();
     summaries_ = std::move(loaded.summaries);
     loading_ = false;
     rebuild();
-    if (loaded.unreadable > 0)
-        showTransientMessage(this, u"%1 schede non leggibili sono state lasciate nel database"_s.arg(loaded.unreadable));
+    const std::unordered_set<QString> badScores = co_await badScoresRead;
+    if (!self)
+        co_return;
+    const size_t listed = summaries_.size();
+    std::erase_if(summaries_, [&](const auto& summary) { return badScores.contains(summary->id()); });
+    if (summaries_.size() != listed)
+        rebuild();
+    const size_t unreadable = static_cast<size_t>(loaded.unreadable) + listed - summaries_.size();
+    if (unreadable > 0)
+        showTransientMessage(this, u"%1 schede non leggibili sono state lasciate nel database"_s.arg(unreadable));
     runAutoBackup();
 }
 

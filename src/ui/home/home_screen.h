@@ -21,6 +21,7 @@
 #include <functional>
 #include <optional>
 #include <set>
+#include <unordered_set>
 #include <stop_token>
 
 class QLabel;
@@ -73,7 +74,18 @@ signals:
 private:
     // home_screen.cpp
     void rebuild();
+    // The reads a start needs, issued together, so that the database goes from one to the next
+    // while the window is built and shown.
+    struct StartReads {
+        QCoro::Task<std::optional<Technician>> technician;
+        QCoro::Task<ReassessmentRule> rule;
+        QCoro::Task<LoadedSummaries> summaries;
+    };
+    StartReads startReading();
     QCoro::Task<void> load();
+    // Shows the sheets read under the rule, then leaves out those holding a score that cannot be
+    // read, a pass over every score made while the grid is built.
+    QCoro::Task<void> showSheets(QCoro::Task<ReassessmentRule> ruleRead, QCoro::Task<LoadedSummaries> summariesRead);
     QCoro::Task<void> newSheet();
     QCoro::Task<void> newSheetFor(std::shared_ptr<SheetSummary> base);
     QCoro::Task<void> saveAndOpen(std::shared_ptr<AthleteSheet> sheet);
@@ -99,7 +111,7 @@ private:
     void showInitializationError(const QString& message);
 
     // home_technician_actions.cpp
-    QCoro::Task<void> initialize();
+    QCoro::Task<void> initialize(StartReads reads);
 
     // home_database_actions.cpp
     QCoro::Task<void> exportDatabase();

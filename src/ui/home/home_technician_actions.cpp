@@ -10,10 +10,10 @@ using namespace Qt::StringLiterals;
 
 namespace deduvere {
 
-QCoro::Task<void> HomeScreen::initialize() {
+QCoro::Task<void> HomeScreen::initialize(StartReads reads) {
     QPointer<HomeScreen> self = this;
     try {
-        std::optional<Technician> stored = co_await technicianRepository_.read();
+        std::optional<Technician> stored = co_await reads.technician;
         if (!self)
             co_return;
         technician_ = stored;
@@ -36,7 +36,7 @@ QCoro::Task<void> HomeScreen::initialize() {
         co_return;
     }
     try {
-        co_await load();
+        co_await showSheets(std::move(reads.rule), std::move(reads.summaries));
     } catch (const std::exception& error) {
         if (self)
             showInitializationError(u"Impossibile caricare le schede: %1"_s.arg(failureText(error)));

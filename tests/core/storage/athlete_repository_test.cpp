@@ -160,12 +160,14 @@ TEST_F(AthleteRepositoryTest, UnreadableSheetsAreLeftOutAndCounted) {
         ids << sheet->id();
     EXPECT_EQ(ids, (QStringList{"c", "b", "a"}));
     EXPECT_EQ(loaded.unreadable, 4);
+    // The summaries leave out the unreadable times; the scores are found by a pass of their own.
     const LoadedSummaries summaries = awaitTask(repository.findSummaries());
     QStringList summarized;
     for (const auto& summary : summaries.summaries)
         summarized << summary->id();
-    EXPECT_EQ(summarized, ids);
-    EXPECT_EQ(summaries.unreadable, 4);
+    EXPECT_EQ(summarized, (QStringList{"z", "y", "c", "b", "a"}));
+    EXPECT_EQ(summaries.unreadable, 2);
+    EXPECT_EQ(awaitTask(repository.findSheetsWithUnreadableScores()), (std::unordered_set<QString>{"y", "z"}));
     EXPECT_EQ(errorOf(repository.find(QStringLiteral("w"))), QStringLiteral("created_at \"ieri\""));
     EXPECT_EQ(errorOf(repository.find(QStringLiteral("y"))), QStringLiteral("score tre"));
     EXPECT_EQ(loaded.sheets.front()->toJson(), fullSheet(QStringLiteral("c"), 1700000000000002)->toJson());

@@ -565,7 +565,8 @@ TEST_F(HomeScreenTest, UnreadableSheetsAreCountedAndLeftInTheFileAsTheyWere) {
     };
     const QStringList before = unreadableRows();
     startHome();
-    waitLoaded();
+    // The scores are looked at once the grid is shown; the message comes after them.
+    waitUntil([&] { return !transientMessage(&stack).isEmpty(); });
     QStringList listed;
     for (const auto& sheet : home->summaries())
         listed << sheet->id();
