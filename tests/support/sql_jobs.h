@@ -1,11 +1,21 @@
 #pragma once
 
+#include "core/storage/app_database.h"
 #include "core/storage/database.h"
 
 #include <QCoro/QCoroTask>
 #include <QString>
 
 namespace deduvere::test {
+
+// The program's connection once a job has run on it, so that its file is open (made or upgraded)
+// for what the test reads or writes beside it; fails as that job would.
+inline QCoro::Task<std::shared_ptr<Database>> openedConnection() {
+    std::shared_ptr<Database> database = co_await AppDatabase::instance().connection();
+    auto nothing = [](SqlSession&) {};
+    co_await database->run(std::move(nothing));
+    co_return database;
+}
 
 // One statement as one job on the connection's worker: what a test sets up or breaks through
 // the program's own connection.

@@ -1,5 +1,6 @@
 #include "support/accessibility_on.h"
 #include "support/await_task.h"
+#include "support/sql_jobs.h"
 #include "support/sqlite_file.h"
 #include "support/summaries.h"
 #include "support/widget_helpers.h"
@@ -185,7 +186,7 @@ TEST(AccessibilityTreeTest, EveryControlOfEveryScreenAndDialogHasAName) {
     };
     std::vector<QCoro::Task<std::optional<QString>>> organizationAsks;
     std::vector<QCoro::Task<bool>> confirmations;
-    awaitTask(AppDatabase::instance().connection());
+    awaitTask(openedConnection());
     SqliteFile file;
     file.exec(QStringLiteral("INSERT INTO settings VALUES ('technician_first_name', 'Giulia'), "
                              "('technician_last_name', 'Ferri')"));

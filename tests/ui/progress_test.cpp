@@ -4,6 +4,7 @@
 #include "core/storage/app_database.h"
 #include "support/await_task.h"
 #include "support/fake_file_dialogs.h"
+#include "support/sql_jobs.h"
 #include "support/sqlite_file.h"
 #include "support/summaries.h"
 #include "support/widget_helpers.h"
@@ -52,7 +53,7 @@ std::shared_ptr<AthleteSheet> sheetOn(const QString& id, const QString& date,
 class CompareTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        awaitTask(AppDatabase::instance().connection());
+        awaitTask(openedConnection());
         applyColorScheme(ColorScheme::fromSeed(seedColor, ThemeMode::Light));
     }
     void TearDown() override {
@@ -229,7 +230,7 @@ QString transientMessage(QWidget* window) {
 }
 
 TEST(CsvExportActionTest, SavesTheHomeListUnderItsNameAndReportsTheOutcome) {
-    awaitTask(AppDatabase::instance().connection());
+    awaitTask(openedConnection());
     SqliteFile file;
     file.exec(
         u"INSERT INTO settings VALUES ('technician_first_name', 'Giulia'), ('technician_last_name', 'Ferri');"

@@ -48,7 +48,7 @@ void PrintTo(const Cause& cause, std::ostream* out) {
 
 // Runs a statement on the program's own connection.
 void onProgramConnection(const QString& sql) {
-    const auto database = awaitTask(AppDatabase::instance().connection());
+    const auto database = awaitTask(openedConnection());
     awaitTask(executeSql(*database, sql));
 }
 
@@ -58,7 +58,7 @@ protected:
         // Pages of 4 KiB, as files were made before: the small writes below then need new pages,
         // which a disk without room refuses; the larger pages of new files would take them in.
         file.exec(QStringLiteral("PRAGMA page_size = 4096; PRAGMA user_version = 0"));
-        awaitTask(AppDatabase::instance().connection());
+        awaitTask(openedConnection());
         file.exec(QStringLiteral("INSERT INTO settings VALUES ('technician_first_name', 'Giulia'), "
                                  "('technician_last_name', 'Ferri')"));
     }

@@ -62,8 +62,7 @@ QCoro::Task<std::shared_ptr<Database>> AppDatabase::connection() {
     }
     DatabaseFactory* factory = co_await createDatabaseFactory();
     const QString path = factory->defaultDatabasesPath() + u"/deduvere.sqlite"_s;
-    OpenOptions options = openOptions();
-    std::shared_ptr<Database> opened = co_await factory->openDatabase(path, std::move(options));
+    std::shared_ptr<Database> opened = factory->openDatabase(path, openOptions());
     database_ = opened;
     open_ = true;
     co_return opened;

@@ -18,8 +18,9 @@ public:
     // The instance in use: the program's one, created on first use, unless a Replacement lives.
     static AppDatabase& instance();
 
-    // The open connection; the first call opens (creating or upgrading) the file. A failed
-    // opening holds nothing, so the next call tries again.
+    // The connection, handed out at once: its worker opens (creates or upgrades) the file before
+    // the jobs issued on it, so that a start's first reads queue without waiting for the UI
+    // thread in between. An opening that fails fails those jobs, and each tries it again.
     QCoro::Task<std::shared_ptr<Database>> connection();
 
     // Waits for the jobs already issued on an open connection; nothing when none is open.

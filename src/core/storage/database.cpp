@@ -45,14 +45,23 @@ void Database::waitForIssuedJobs() {
     finished.wait();
 }
 
-SqlSession& Database::openSession() const {
+SqlSession& Database::openSession() {
+    if (!session_ && openOptions_)
+        openOnWorker(*openOptions_);
     if (!session_)
         throw StorageError(u"database is not open"_s);
     return *session_;
 }
 
-QCoro::Task<void> Database::open(OpenOptions options) {
-    return onWorker([this, options = std::move(options)] { openOnWorker(options); });
+void Database::open(OpenOptions options) {
+    worker_->post([this, options = std::move(options)]() mutable {
+        openOptions_ = std::move(options);
+        try {
+            openOnWorker(*openOptions_);
+        } catch (const std::exception&) {
+            // The next job tries again and fails with the reason.
+        }
+    });
 }
 
 QCoro::Task<void> Database::close() {
@@ -114,6 +123,7 @@ void Database::openOnWorker(const OpenOptions& options) {
 }
 
 void Database::closeOnWorker() {
+    openOptions_.reset();
     session_.reset();
     if (handle_)
         sqlite3_close_v2(handle_);

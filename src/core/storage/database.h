@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <type_traits>
 
 struct sqlite3;
@@ -37,8 +38,10 @@ public:
     // Blocks until every job issued so far has run: the last saves, when the program ends.
     void waitForIssuedJobs();
 
-    // Opens the file and runs the version procedure, unless the connection is already open.
-    QCoro::Task<void> open(OpenOptions options);
+    // Opens the file and runs the version procedure before the jobs issued after this, unless the
+    // connection is already open. Nothing waits for it: an opening that fails fails those jobs,
+    // each of which tries it again, until one succeeds or close() is called.
+    void open(OpenOptions options);
     // Closes the file once the jobs issued before have run; open() may open it again.
     QCoro::Task<void> close();
 
@@ -62,13 +65,14 @@ private:
     template <typename Work>
     auto onWorker(Work work) -> QCoro::Task<std::invoke_result_t<Work&>>;
 
-    SqlSession& openSession() const; // worker only
+    SqlSession& openSession(); // worker only
     void openOnWorker(const OpenOptions& options);
     void closeOnWorker();
 
     QString path_;
     // Lives on the issuing thread; completions are delivered through its event queue.
     std::unique_ptr<QObject> context_;
+    std::optional<OpenOptions> openOptions_; // worker only: set by open(), until close()
     sqlite3* handle_ = nullptr;            // worker only
     std::unique_ptr<SqlSession> session_;  // worker only
     std::unique_ptr<DatabaseWorker> worker_;

@@ -23,15 +23,15 @@ QString DatabaseFactory::defaultDatabasesPath() const {
     return base.absoluteFilePath(u"databases"_s);
 }
 
-QCoro::Task<std::shared_ptr<Database>> DatabaseFactory::openDatabase(QString path, OpenOptions options) {
+std::shared_ptr<Database> DatabaseFactory::openDatabase(const QString& path, OpenOptions options) {
     const QString key = QFileInfo(path).absoluteFilePath();
     std::shared_ptr<Database> database = databases_.value(key).lock();
     if (!database) {
         database = std::make_shared<Database>(key);
         databases_.insert(key, database);
     }
-    co_await database->open(std::move(options));
-    co_return database;
+    database->open(std::move(options));
+    return database;
 }
 
 QCoro::Task<DatabaseFactory*> createDatabaseFactory() {

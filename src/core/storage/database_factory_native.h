@@ -16,10 +16,9 @@ public:
     // The folder "databases" below the data directory, as an absolute path.
     QString defaultDatabasesPath() const;
 
-    // Opens path with the options; a second opening of a path whose connection is still held
-    // yields the same connection.
-    // Openings of one path are serialised on that connection's worker.
-    QCoro::Task<std::shared_ptr<Database>> openDatabase(QString path, OpenOptions options);
+    // The connection to path, opening with the options before its next jobs (Database::open); a
+    // second opening of a path whose connection is still held yields the same connection.
+    std::shared_ptr<Database> openDatabase(const QString& path, OpenOptions options);
 
 private:
     // Not owned: a connection closes once its last holder lets go of it.

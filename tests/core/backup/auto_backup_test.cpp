@@ -4,6 +4,7 @@
 #include "core/storage/athlete_repository.h"
 #include "support/await_task.h"
 #include "support/fake_keyring.h"
+#include "support/sql_jobs.h"
 #include "support/sqlite_file.h"
 
 #include <QDir>
@@ -24,7 +25,7 @@ const QString backupName = u"deduvere_2025-03-10_1215.zav"_s;
 class AutoBackupTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        awaitTask(AppDatabase::instance().connection());
+        awaitTask(openedConnection());
         // Notes long enough that the backup outgrows a small file-size limit.
         AthleteRepository repository;
         awaitTask(repository.save(AthleteSheet({.id = u"1"_s,

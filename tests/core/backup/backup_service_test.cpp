@@ -25,7 +25,7 @@ namespace {
 class BackupServiceTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        awaitTask(AppDatabase::instance().connection());
+        awaitTask(openedConnection());
         setTechnician("Giulia", "Ferri");
     }
 
@@ -201,7 +201,7 @@ TEST_F(BackupServiceTest, ReimportingOnesOwnBackupWritesNothingAndNeedsNoFreeRoo
                                                 .authorLastName = QStringLiteral("Ferri")})));
     const QString path = QStringLiteral("own.zav");
     awaitTask(service.writeBackupFile(path));
-    const auto database = awaitTask(AppDatabase::instance().connection());
+    const auto database = awaitTask(openedConnection());
     const qint64 sizeBefore = QFileInfo(databaseFilePath()).size();
     // One free page, far less than the photos would take.
     awaitTask(executeSql(*database,

@@ -1,6 +1,7 @@
 #include "core/backup/payload/backup_payload.h"
 #include "core/storage/app_database.h"
 #include "support/await_task.h"
+#include "support/sql_jobs.h"
 #include "support/sqlite_file.h"
 
 #include <QJsonArray>
@@ -22,7 +23,7 @@ QStringList sheetIds(const QJsonObject& payload, const char* table, const char* 
 }
 
 TEST(BackupUnreadableTest, SheetsTheProgramCannotReadStayOutOfTheBackup) {
-    const auto database = awaitTask(AppDatabase::instance().connection());
+    const auto database = awaitTask(openedConnection());
     SqliteFile file;
     file.exec(QStringLiteral(R"(
         INSERT INTO athlete_sheets (id, created_at, updated_at) VALUES

@@ -7,6 +7,7 @@
 #include "support/fake_file_dialogs.h"
 #include "support/fake_password_prompt.h"
 #include "support/file_bytes.h"
+#include "support/sql_jobs.h"
 #include "support/sqlite_file.h"
 
 #include <QDir>
@@ -41,7 +42,7 @@ QStringList databaseFolder() {
 class DatabaseRestoreTest : public ::testing::Test {
 protected:
     void prepare(const QStringList& damaged) {
-        awaitTask(AppDatabase::instance().connection());
+        awaitTask(openedConnection());
         SqliteFile file;
         file.exec(QStringLiteral(
             "INSERT INTO settings VALUES ('technician_first_name', 'Giulia'), ('technician_last_name', "
@@ -149,7 +150,7 @@ TEST_P(FailedRestoreTest, LeavesTheDamagedFileWhereItWasAndNothingElse) {
     EXPECT_EQ(databaseFolder(), QStringList{QStringLiteral("deduvere.sqlite")});
     EXPECT_TRUE(readFileBytes(databaseFilePath()) == damagedBytes);
     // The program goes on with the damaged file.
-    const auto database = awaitTask(AppDatabase::instance().connection());
+    const auto database = awaitTask(openedConnection());
     EXPECT_EQ(
         awaitTask(database->query(QStringLiteral("athlete_fields"))).front().value(QStringLiteral("value")),
         QVariant(QStringLiteral("Bianchi")));

@@ -6,6 +6,7 @@
 #include "support/fake_file_dialogs.h"
 #include "support/fake_password_prompt.h"
 #include "support/file_bytes.h"
+#include "support/sql_jobs.h"
 #include "support/sqlite_file.h"
 
 #include <QFile>
@@ -33,7 +34,7 @@ QString writeFile(const QString& path, const QByteArray& bytes) {
 class ProtectedBackupServiceTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        awaitTask(AppDatabase::instance().connection());
+        awaitTask(openedConnection());
         file.exec(
             QStringLiteral("INSERT OR REPLACE INTO settings VALUES ('technician_first_name', 'Giulia'), "
                            "('technician_last_name', 'Ferri')"));

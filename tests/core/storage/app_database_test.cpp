@@ -46,17 +46,17 @@ void writeVersionOneFile() {
 
 TEST(AppDatabaseTest, FirstRequestCreatesFolderFileTablesAndIndexAtVersionTwo) {
     ASSERT_FALSE(QFile::exists(databaseFilePath()));
-    const auto first = awaitTask(AppDatabase::instance().connection());
+    const auto first = awaitTask(openedConnection());
     EXPECT_TRUE(QFile::exists(databaseFilePath()));
     EXPECT_EQ(SqliteFile().scalar(QStringLiteral("PRAGMA user_version")), QStringLiteral("2"));
     EXPECT_EQ(SqliteFile().scalar(QStringLiteral("PRAGMA page_size")), QString::number(newFilePageSize));
     EXPECT_EQ(schemaObjects(), fullSchema);
-    EXPECT_EQ(awaitTask(AppDatabase::instance().connection()), first);
+    EXPECT_EQ(awaitTask(openedConnection()), first);
 }
 
 TEST(AppDatabaseTest, VersionOneFileGainsAuthorColumnsAndKeepsItsRows) {
     writeVersionOneFile();
-    awaitTask(AppDatabase::instance().connection());
+    awaitTask(openedConnection());
     SqliteFile file;
     EXPECT_EQ(file.scalar(QStringLiteral("PRAGMA user_version")), QStringLiteral("2"));
     EXPECT_EQ(file.scalar(QStringLiteral("PRAGMA page_size")), QStringLiteral("4096"));
@@ -72,19 +72,19 @@ TEST(AppDatabaseTest, VersionOneFileGainsAuthorColumnsAndKeepsItsRows) {
 TEST(AppDatabaseTest, FileAtVersionTwoRunsNoCreatingStatement) {
     SqliteFile().exec(QStringLiteral("CREATE TABLE settings (setting_key TEXT PRIMARY KEY, value TEXT NOT NULL);"
                                      "PRAGMA user_version = 2"));
-    awaitTask(AppDatabase::instance().connection());
+    awaitTask(openedConnection());
     EXPECT_EQ(schemaObjects(), QStringList{QStringLiteral("table settings")});
 }
 
 TEST(AppDatabaseTest, LaterVersionIsLeftUnchangedButMarkedVersionTwo) {
     SqliteFile().exec(QStringLiteral("CREATE TABLE future (x); PRAGMA user_version = 3"));
-    awaitTask(AppDatabase::instance().connection());
+    awaitTask(openedConnection());
     EXPECT_EQ(schemaObjects(), QStringList{QStringLiteral("table future")});
     EXPECT_EQ(SqliteFile().scalar(QStringLiteral("PRAGMA user_version")), QStringLiteral("2"));
 }
 
 TEST(AppDatabaseTest, ForeignKeysCascadeAndCheckConstraintHolds) {
-    const auto database = awaitTask(AppDatabase::instance().connection());
+    const auto database = awaitTask(openedConnection());
     awaitTask(executeSql(*database, QStringLiteral("INSERT INTO athlete_sheets (id, created_at, updated_at) VALUES ('a', 'x', 'x')")));
     for (const char* child : {"INSERT INTO athlete_fields VALUES ('a', 'nome', 'Mario')",
                               "INSERT INTO athlete_checks VALUES ('a', 'divTrad', 1)",
@@ -112,14 +112,14 @@ TEST(AppDatabaseTest, FileThatIsNotSqliteFailsUnchangedAndTheNextRequestTriesAga
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(junk);
     }
-    EXPECT_EQ(errorOf(AppDatabase::instance().connection()), QStringLiteral("il file dei dati non è un database di Deduvere o è danneggiato"));
+    EXPECT_EQ(errorOf(openedConnection()), QStringLiteral("il file dei dati non è un database di Deduvere o è danneggiato"));
     QFile file(databaseFilePath());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), junk);
     file.close();
 
     ASSERT_TRUE(QFile::remove(databaseFilePath()));
-    awaitTask(AppDatabase::instance().connection());
+    awaitTask(openedConnection());
     EXPECT_EQ(schemaObjects(), fullSchema);
 }
 
@@ -128,15 +128,15 @@ TEST(AppDatabaseTest, FolderThatCannotBeCreatedFailsAndTheNextRequestTriesAgain)
         QFile blocker(QStringLiteral("databases")); // a file where the folder should be
         ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     }
-    EXPECT_TRUE(errorOf(AppDatabase::instance().connection())
+    EXPECT_TRUE(errorOf(openedConnection())
                     .startsWith(QStringLiteral("impossibile creare la cartella dei dati")));
     ASSERT_TRUE(QFile::remove(QStringLiteral("databases")));
-    awaitTask(AppDatabase::instance().connection());
+    awaitTask(openedConnection());
     EXPECT_EQ(schemaObjects(), fullSchema);
 }
 
 TEST(AppDatabaseTest, CloseRunsTheIssuedJobsFirstAndTheNextRequestOpensTheFileThenAtThePath) {
-    const auto database = awaitTask(AppDatabase::instance().connection());
+    const auto database = awaitTask(openedConnection());
     QCoro::Task<void> writing = executeSql(*database, QStringLiteral("INSERT INTO settings VALUES ('k', 'scritto')"));
     awaitTask(AppDatabase::instance().close());
     EXPECT_EQ(SqliteFile().scalar(QStringLiteral("SELECT value FROM settings")), QStringLiteral("scritto"));
@@ -147,7 +147,7 @@ TEST(AppDatabaseTest, CloseRunsTheIssuedJobsFirstAndTheNextRequestOpensTheFileTh
     SqliteFile(databaseFilePath())
         .exec(QStringLiteral("CREATE TABLE settings (setting_key TEXT PRIMARY KEY, value TEXT NOT NULL);"
                              "INSERT INTO settings VALUES ('k', 'altro'); PRAGMA user_version = 2"));
-    const auto reopened = awaitTask(AppDatabase::instance().connection());
+    const auto reopened = awaitTask(openedConnection());
     EXPECT_EQ(awaitTask(querySql(*reopened, QStringLiteral("SELECT value FROM settings"))).front().values(),
               QVariantList{QStringLiteral("altro")});
     EXPECT_EQ(SqliteFile(QStringLiteral("databases/moved.sqlite")).scalar(QStringLiteral("SELECT value FROM settings")),
@@ -155,22 +155,22 @@ TEST(AppDatabaseTest, CloseRunsTheIssuedJobsFirstAndTheNextRequestOpensTheFileTh
 }
 
 TEST(AppDatabaseTest, AReplacementHasAConnectionOfItsOwnThatClosesAtItsEnd) {
-    const auto outer = awaitTask(AppDatabase::instance().connection());
+    const auto outer = awaitTask(openedConnection());
     std::weak_ptr<Database> inner;
     {
         const AppDatabase::Replacement replacement;
-        inner = awaitTask(AppDatabase::instance().connection());
+        inner = awaitTask(openedConnection());
         EXPECT_EQ(inner.lock(), outer); // the same file: the one connection still held
         awaitTask(executeSql(*inner.lock(), QStringLiteral("INSERT INTO settings VALUES ('k', 'v')")));
     }
-    EXPECT_EQ(awaitTask(AppDatabase::instance().connection()), outer);
+    EXPECT_EQ(awaitTask(openedConnection()), outer);
     EXPECT_EQ(SqliteFile().scalar(QStringLiteral("SELECT value FROM settings")), QStringLiteral("v"));
 
     QDir().mkpath(QStringLiteral("other"));
     ASSERT_TRUE(QDir::setCurrent(QStringLiteral("other")));
     {
         const AppDatabase::Replacement replacement;
-        inner = awaitTask(AppDatabase::instance().connection());
+        inner = awaitTask(openedConnection());
         EXPECT_NE(inner.lock(), outer);
     }
     EXPECT_TRUE(inner.expired());

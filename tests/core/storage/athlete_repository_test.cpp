@@ -2,6 +2,7 @@
 #include "core/storage/athlete_repository.h"
 #include "support/await_task.h"
 #include "support/process_io.h"
+#include "support/sql_jobs.h"
 #include "support/sqlite_file.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +15,7 @@ namespace {
 
 class AthleteRepositoryTest : public ::testing::Test {
 protected:
-    void SetUp() override { awaitTask(AppDatabase::instance().connection()); }
+    void SetUp() override { awaitTask(openedConnection()); }
 
     static std::shared_ptr<AthleteSheet> fullSheet(const QString& id, qint64 micros) {
         const Timestamp time = Timestamp::fromMicroseconds(micros);

@@ -4,6 +4,7 @@
 #include "core/storage/database_health.h"
 #include "support/await_task.h"
 #include "support/damaged_database.h"
+#include "support/sql_jobs.h"
 #include "support/sqlite_file.h"
 
 #include <gtest/gtest.h>
@@ -23,7 +24,7 @@ protected:
 
     // A real database with sheets, their fields and checks, closed so that its file can be damaged.
     void makeDatabase() {
-        awaitTask(AppDatabase::instance().connection());
+        awaitTask(openedConnection());
         SqliteFile file;
         file.exec(QStringLiteral("BEGIN"));
         for (int i = 1; i <= 40; ++i)
@@ -39,7 +40,7 @@ protected:
     void close() { awaitTask(AppDatabase::instance().close()); }
 
     bool intact() {
-        const auto database = awaitTask(AppDatabase::instance().connection());
+        const auto database = awaitTask(openedConnection());
         return awaitTask(isDatabaseIntact(*database));
     }
 
@@ -84,7 +85,7 @@ TEST_F(DatabaseHealthTest, RunsOnceADayAndRemembersOnlyAWholeFile) {
 }
 
 TEST_F(DatabaseHealthTest, ACheckThatCannotReadTheFileFailsInsteadOfTellingDamage) {
-    const auto database = awaitTask(AppDatabase::instance().connection());
+    const auto database = awaitTask(openedConnection());
     SqliteFile holder;
     holder.exec(QStringLiteral("BEGIN EXCLUSIVE"));
     EXPECT_EQ(errorOf(isDatabaseIntact(*database)),
@@ -94,7 +95,7 @@ TEST_F(DatabaseHealthTest, ACheckThatCannotReadTheFileFailsInsteadOfTellingDamag
 }
 
 TEST_F(DatabaseHealthTest, ASaveIssuedWhileTheCheckRunsWaitsForItAndSucceeds) {
-    const auto database = awaitTask(AppDatabase::instance().connection());
+    const auto database = awaitTask(openedConnection());
     AthleteRepository repository;
     const AthleteSheet sheet(SheetValues{.id = QStringLiteral("saved"),
                                          .createdAt = at(5, 10),
@@ -112,14 +113,14 @@ TEST_F(DatabaseHealthTest, ASaveIssuedWhileTheCheckRunsWaitsForItAndSucceeds) {
 TEST_F(DatabaseHealthTest, AStoppedCheckEndsAtOnceWithoutTellingDamageOrRememberingTheDay) {
     // Enough rows for the check to call back while it walks them.
     {
-        const auto database = awaitTask(AppDatabase::instance().connection());
+        const auto database = awaitTask(openedConnection());
         SqliteFile file;
         file.exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000) "
                                  "INSERT INTO athlete_fields SELECT 's1', 'k' || i, printf('%0100d', i) FROM n"));
     }
     std::stop_source stop;
     stop.request_stop();
-    const auto database = awaitTask(AppDatabase::instance().connection());
+    const auto database = awaitTask(openedConnection());
     EXPECT_FALSE(errorOf(isDatabaseIntact(*database, stop.get_token())).isEmpty());
     EXPECT_FALSE(errorOf(checkHealthOnceADay(stop.get_token())).isEmpty());
     EXPECT_EQ(lastCheck(), QString());

@@ -19,9 +19,9 @@ namespace {
 class DatabaseTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        awaitTask(database.open({.version = 1, .onCreate = [](SqlSession& session, int) {
-                                     session.execute(QStringLiteral("CREATE TABLE t (k TEXT PRIMARY KEY, v)"));
-                                 }}));
+        database.open({.version = 1, .onCreate = [](SqlSession& session, int) {
+                           session.execute(QStringLiteral("CREATE TABLE t (k TEXT PRIMARY KEY, v)"));
+                       }});
     }
 
     QStringList keysAndValues() {
@@ -33,6 +33,26 @@ protected:
 
     Database database{QDir::current().absoluteFilePath(QStringLiteral("layer/test.sqlite"))};
 };
+
+TEST(DatabaseOpeningTest, AFailedOpeningFailsTheJobsAfterItUntilOneOpensTheFileAndCloseEndsThat) {
+    {
+        QFile blocker(QStringLiteral("blocked")); // a file where the folder should be
+        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    }
+    Database database(QDir::current().absoluteFilePath(QStringLiteral("blocked/test.sqlite")));
+    database.open({.version = 1, .onCreate = [](SqlSession& session, int) {
+                       session.execute(QStringLiteral("CREATE TABLE t (k TEXT PRIMARY KEY, v)"));
+                   }});
+    EXPECT_TRUE(errorOf(executeSql(database, QStringLiteral("INSERT INTO t VALUES ('a', 1)")))
+                    .startsWith(QStringLiteral("impossibile creare la cartella dei dati")));
+
+    ASSERT_TRUE(QFile::remove(QStringLiteral("blocked")));
+    awaitTask(executeSql(database, QStringLiteral("INSERT INTO t VALUES ('b', 2)")));
+    EXPECT_EQ(awaitTask(querySql(database, QStringLiteral("SELECT k FROM t"))).size(), 1u);
+
+    awaitTask(database.close());
+    EXPECT_EQ(errorOf(executeSql(database, QStringLiteral("SELECT 1"))), QStringLiteral("database is not open"));
+}
 
 TEST_F(DatabaseTest, ValuesComeBackOfTheKindTheyWentIn) {
     const QByteArray bytes("\x00\x01\xff", 3);

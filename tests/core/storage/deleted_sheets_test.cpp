@@ -2,6 +2,7 @@
 #include "core/storage/app_database.h"
 #include "core/storage/athlete_repository.h"
 #include "support/await_task.h"
+#include "support/sql_jobs.h"
 #include "support/sqlite_file.h"
 
 #include <gtest/gtest.h>
@@ -15,7 +16,7 @@ namespace {
 class DeletedSheetsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        awaitTask(AppDatabase::instance().connection());
+        awaitTask(openedConnection());
         saveSheet(u"r1"_s, u"Rossi"_s, u"Giulia"_s, u"Ferri"_s, false);
         saveSheet(u"r2"_s, u"Rossi"_s, u"Giulia"_s, u"Ferri"_s, false);
         saveSheet(u"r3"_s, u"Rossi"_s, u"Giulia"_s, u"Ferri"_s, false);

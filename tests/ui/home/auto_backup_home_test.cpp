@@ -4,6 +4,7 @@
 #include "support/fake_file_dialogs.h"
 #include "support/fake_keyring.h"
 #include "support/shown_home.h"
+#include "support/sql_jobs.h"
 #include "support/sqlite_file.h"
 #include "support/widget_helpers.h"
 #include "ui/deduvere_app.h"
@@ -27,7 +28,7 @@ namespace {
 class AutoBackupHomeTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        awaitTask(AppDatabase::instance().connection());
+        awaitTask(openedConnection());
         file.exec(
             u"INSERT INTO settings VALUES ('technician_first_name', 'Giulia'), ('technician_last_name', 'Ferri')"_s);
         QDir().mkpath(u"backups"_s);

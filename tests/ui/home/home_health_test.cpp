@@ -5,6 +5,7 @@
 #include "support/fake_file_dialogs.h"
 #include "support/file_bytes.h"
 #include "support/shown_home.h"
+#include "support/sql_jobs.h"
 #include "support/sqlite_file.h"
 #include "support/widget_helpers.h"
 #include "ui/home/athlete_card_view.h"
@@ -30,7 +31,7 @@ QString transientMessage(QWidget* window) {
 class HomeHealthTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        awaitTask(AppDatabase::instance().connection());
+        awaitTask(openedConnection());
         SqliteFile().exec(QStringLiteral(
             "INSERT INTO settings VALUES ('technician_first_name', 'Giulia'), ('technician_last_name', "
             "'Ferri');"

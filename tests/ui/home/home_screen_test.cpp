@@ -2,6 +2,7 @@
 #include "support/await_task.h"
 #include "support/fake_file_dialogs.h"
 #include "support/shown_home.h"
+#include "support/sql_jobs.h"
 #include "support/sqlite_file.h"
 #include "support/widget_helpers.h"
 #include "ui/deduvere_app.h"
@@ -38,7 +39,7 @@ namespace {
 
 class HomeScreenTest : public ::testing::Test {
 protected:
-    void SetUp() override { awaitTask(AppDatabase::instance().connection()); }
+    void SetUp() override { awaitTask(openedConnection()); }
     void TearDown() override {
         stack.popAll();
         drainPendingWork();

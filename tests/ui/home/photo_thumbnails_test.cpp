@@ -1,6 +1,7 @@
 #include "core/storage/app_database.h"
 #include "core/storage/athlete_repository.h"
 #include "support/await_task.h"
+#include "support/sql_jobs.h"
 #include "support/sqlite_file.h"
 #include "support/widget_helpers.h"
 #include "ui/home/athlete_card_view.h"
@@ -28,7 +29,7 @@ QByteArray encoded(QSize size, QColor color, const char* format) {
 
 class PhotoThumbnailsTest : public ::testing::Test {
 protected:
-    void SetUp() override { awaitTask(AppDatabase::instance().connection()); }
+    void SetUp() override { awaitTask(openedConnection()); }
 
     // A stored sheet with this photo; none when photo is null.
     std::shared_ptr<SheetSummary> stored(const QString& id, const QByteArray& photo) {

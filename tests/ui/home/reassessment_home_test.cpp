@@ -1,6 +1,7 @@
 #include "core/storage/app_database.h"
 #include "support/await_task.h"
 #include "support/shown_home.h"
+#include "support/sql_jobs.h"
 #include "support/sqlite_file.h"
 #include "support/widget_helpers.h"
 #include "ui/dialogs/reassessment_dialog.h"
@@ -30,7 +31,7 @@ QString dayText(int daysAgo) { return italianDateText(QDate::currentDate().addDa
 class ReassessmentHomeTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        awaitTask(AppDatabase::instance().connection());
+        awaitTask(openedConnection());
         file.exec(u"INSERT INTO settings VALUES ('technician_first_name', 'Giulia'), ('technician_last_name', 'Ferri'),"
                   "('reassessment_interval_days', '90'), ('reassessment_notice_days', '14')"_s);
     }

@@ -3,6 +3,7 @@
 #include "support/await_task.h"
 #include "support/fake_file_dialogs.h"
 #include "support/shown_home.h"
+#include "support/sql_jobs.h"
 #include "support/sqlite_file.h"
 #include "support/widget_helpers.h"
 #include "ui/home/athlete_card_view.h"
@@ -25,7 +26,7 @@ namespace {
 class UndoHomeTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        awaitTask(AppDatabase::instance().connection());
+        awaitTask(openedConnection());
         file.exec(
             u"INSERT INTO settings VALUES ('technician_first_name', 'Giulia'), ('technician_last_name', 'Ferri')"_s);
         storeSheet(u"a1"_s, u"Alone"_s);

@@ -1,6 +1,7 @@
 #include "core/storage/app_database.h"
 #include "core/storage/settings/compare_store.h"
 #include "support/await_task.h"
+#include "support/sql_jobs.h"
 #include "support/sqlite_file.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +12,7 @@ using namespace deduvere::test;
 namespace {
 
 TEST(CompareSettingTest, OffUnlessStoredOnAndKeptInOneRow) {
-    awaitTask(AppDatabase::instance().connection());
+    awaitTask(openedConnection());
     SqliteFile file;
     EXPECT_FALSE(awaitTask(CompareStore().load()));
     awaitTask(CompareStore().save(true));

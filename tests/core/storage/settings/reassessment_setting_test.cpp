@@ -1,6 +1,7 @@
 #include "core/storage/app_database.h"
 #include "core/storage/settings/reassessment_store.h"
 #include "support/await_task.h"
+#include "support/sql_jobs.h"
 #include "support/sqlite_file.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +12,7 @@ using namespace deduvere::test;
 namespace {
 
 TEST(ReassessmentSettingTest, DefaultsUntilSavedAndEachValueInItsOwnRow) {
-    awaitTask(AppDatabase::instance().connection());
+    awaitTask(openedConnection());
     SqliteFile file;
     ReassessmentRule rule = awaitTask(ReassessmentStore().load());
     EXPECT_EQ(rule.intervalDays, 90);

@@ -3,6 +3,7 @@
 #include "core/storage/settings/technician_repository.h"
 #include "core/storage/settings/theme_store.h"
 #include "support/await_task.h"
+#include "support/sql_jobs.h"
 #include "support/sqlite_file.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +15,7 @@ namespace {
 
 class SettingsTest : public ::testing::Test {
 protected:
-    void SetUp() override { awaitTask(AppDatabase::instance().connection()); }
+    void SetUp() override { awaitTask(openedConnection()); }
 
     void setSetting(const char* key, const char* value) {
         file.exec(QStringLiteral("INSERT OR REPLACE INTO settings VALUES ('%1', '%2')")
