@@ -38,7 +38,10 @@ SheetSummary::SheetSummary(QString id, Timestamp createdAt, Timestamp updatedAt,
     , fields_(std::move(fields))
     , hasPhoto_(hasPhoto)
     , displayName_(displayNameOf(fields_[Cognome], fields_[Nome]))
-    , athleteKey_(athleteKeyOf(fields_[Cognome], fields_[Nome], fields_[IdAtleta], id_))
+    , surnameOrder_(fields_[Cognome].trimmed().toLower())
+    , nameOrder_(fields_[Nome].trimmed().toLower())
+    // The same key from the names already trimmed and lowered: both change nothing more.
+    , athleteKey_(athleteKeyOf(surnameOrder_, nameOrder_, fields_[IdAtleta], id_))
     , sheetDay_(sheetDayOf(fields_[DataScheda], createdAt_)) {}
 
 SheetSummary SheetSummary::of(const AthleteSheet& sheet) {

@@ -46,6 +46,9 @@ public:
     // Kept from construction: the search groups and filters every summary on each keystroke.
     const QString& displayName() const { return displayName_; }
     const QString& athleteKey() const { return athleteKey_; }
+    // Surname and name as athletes are ordered by them: trimmed, in lower case.
+    const QString& surnameOrder() const { return surnameOrder_; }
+    const QString& nameOrder() const { return nameOrder_; }
     Timestamp sheetDate() const;
     // The local day of sheetDate(), kept from construction: the reassessment of every athlete
     // reads it on each change of the list.
@@ -59,6 +62,8 @@ private:
     bool hasPhoto_ = false;
     std::optional<Authorship> authorship_;
     QString displayName_;
+    QString surnameOrder_;
+    QString nameOrder_;
     QString athleteKey_;
     QDate sheetDay_;
 };

@@ -1,9 +1,12 @@
 #include "core/storage/sheet_loader.h"
 
 #include "core/errors.h"
+#include "core/platform/async/off_thread.h"
 
 #include <array>
-#include <cstdint>
+#include <future>
+#include <iterator>
+#include <memory>
 #include <tuple>
 
 using namespace Qt::StringLiterals;
@@ -26,71 +29,105 @@ QString summaryKeyList() {
     return quoted.join(u", "_s);
 }
 
+// A sheet's summary columns as the query hands them over, its times still text.
+struct SheetRows {
+    QString id;
+    QString createdAt;
+    QString updatedAt;
+    SheetSummary::Fields fields;
+    bool hasPhoto = false;
+};
+
+// The summaries of the sheets handed over, in order, made on pool threads a batch at a time while
+// the query goes on: reading a sheet's two times and making its summary cost about what the
+// query does, and the other core is free during a start.
+class SummaryAssembly {
+public:
+    void add(SheetRows sheet) {
+        batch_.push_back(std::move(sheet));
+        if (batch_.size() == batchSize)
+            handOver();
+    }
+
+    LoadedSummaries finish() {
+        handOver();
+        LoadedSummaries loaded;
+        for (std::future<LoadedSummaries>& made : made_) {
+            LoadedSummaries part = made.get();
+            loaded.summaries.insert(loaded.summaries.end(), std::make_move_iterator(part.summaries.begin()),
+                                    std::make_move_iterator(part.summaries.end()));
+            loaded.unreadable += part.unreadable;
+        }
+        return loaded;
+    }
+
+private:
+    static LoadedSummaries summariesOf(std::vector<SheetRows>& batch) {
+        LoadedSummaries made;
+        made.summaries.reserve(batch.size());
+        for (SheetRows& sheet : batch) {
+            const std::optional<Timestamp> created = Timestamp::parseIso(sheet.createdAt);
+            const std::optional<Timestamp> updated = Timestamp::parseIso(sheet.updatedAt);
+            if (!created || !updated) {
+                ++made.unreadable; // left in the file as it is
+                continue;
+            }
+            made.summaries.push_back(std::make_shared<SheetSummary>(std::move(sheet.id), *created, *updated,
+                                                                    std::move(sheet.fields), sheet.hasPhoto));
+        }
+        return made;
+    }
+
+    void handOver() {
+        if (batch_.empty())
+            return;
+        auto making = std::make_shared<std::packaged_task<LoadedSummaries()>>(
+            [batch = std::move(batch_)]() mutable { return summariesOf(batch); });
+        made_.push_back(making->get_future());
+        offThreadPool().start([making] { (*making)(); });
+        batch_ = {};
+        batch_.reserve(batchSize);
+    }
+
+    static constexpr size_t batchSize = 512;
+    std::vector<SheetRows> batch_;
+    std::vector<std::future<LoadedSummaries>> made_;
+};
+
 } // namespace
 
 LoadedSummaries loadSummaries(SqlSession& session) {
-    LoadedSummaries loaded;
     // typeof() reads the photo's type from the record header, never its bytes. The plan walks the
-    // sheets and looks up each one's fields, so a sheet's rows come together.
+    // sheets and looks up each one's fields; the row id after the time keeps a sheet's rows
+    // together in any plan, as no other sheet shares its order.
     const QString sql = u"SELECT s.id, s.created_at, s.updated_at, typeof(s.photo) <> 'null', f.field_key, f.value "
                         u"FROM athlete_sheets AS s LEFT JOIN athlete_fields AS f "
-                        u"ON f.athlete_id = s.id AND f.field_key IN (%1) ORDER BY s.updated_at DESC"_s.arg(summaryKeyList());
-    struct Pending {
-        QString id;
-        Timestamp createdAt;
-        Timestamp updatedAt;
-        SheetSummary::Fields fields;
-        bool hasPhoto = false;
-    };
+                        u"ON f.athlete_id = s.id AND f.field_key IN (%1) ORDER BY s.updated_at DESC, s.rowid"_s.arg(
+                            summaryKeyList());
     // Keys compared as the bytes SQLite hands over, so that no row makes a string of its key.
     std::array<QByteArray, std::tuple_size_v<SheetSummary::Fields>> keys;
     for (size_t place = 0; place < keys.size(); ++place)
         keys[place] = SheetSummary::fieldKeys().at(static_cast<qsizetype>(place)).toUtf8();
-    const auto store = [&keys](Pending& sheet, const SqlCursor& row) {
+    SummaryAssembly assembly;
+    std::optional<SheetRows> sheet;
+    QByteArray sheetId;
+    session.forEachRow(sql, {}, [&](const SqlCursor& row) {
+        if (!sheet || row.utf8(0) != sheetId) {
+            if (sheet)
+                assembly.add(std::move(*sheet));
+            sheetId = row.utf8(0).toByteArray();
+            sheet = SheetRows{row.text(0), row.text(1), row.text(2), {}, row.integer(3) == 1};
+        }
         if (row.isNull(4))
             return;
         const QByteArrayView key = row.utf8(4);
         for (size_t place = 0; place < keys.size(); ++place)
             if (key == keys[place])
-                sheet.fields[place] = row.text(5);
-    };
-    std::vector<Pending> pending;
-    QHash<QString, size_t> indexOf;
-    constexpr size_t unread = SIZE_MAX;
-    QByteArray lastId;
-    std::optional<size_t> last;
-    session.forEachRow(sql, {}, [&](const SqlCursor& row) {
-        if (!lastId.isNull() && row.utf8(0) == lastId) {
-            if (last)
-                store(pending[*last], row);
-            return;
-        }
-        lastId = row.utf8(0).toByteArray();
-        const QString id = row.text(0);
-        const auto found = indexOf.constFind(id);
-        if (found != indexOf.cend()) { // the plan did not keep a sheet's rows together
-            last = *found == unread ? std::nullopt : std::optional(*found);
-        } else {
-            const std::optional<Timestamp> created = Timestamp::parseIso(row.text(1));
-            const std::optional<Timestamp> updated = Timestamp::parseIso(row.text(2));
-            if (!created || !updated) {
-                ++loaded.unreadable; // left in the file as it is
-                last.reset();
-                indexOf.insert(id, unread);
-                return;
-            }
-            indexOf.insert(id, pending.size());
-            last = pending.size();
-            pending.push_back({id, *created, *updated, {}, row.integer(3) == 1});
-        }
-        if (last)
-            store(pending[*last], row);
+                sheet->fields[place] = row.text(5);
     });
-    loaded.summaries.reserve(pending.size());
-    for (Pending& sheet : pending)
-        loaded.summaries.push_back(std::make_shared<SheetSummary>(std::move(sheet.id), sheet.createdAt, sheet.updatedAt,
-                                                                  std::move(sheet.fields), sheet.hasPhoto));
-    return loaded;
+    if (sheet)
+        assembly.add(std::move(*sheet));
+    return assembly.finish();
 }
 
 std::shared_ptr<AthleteSheet> loadSheet(SqlSession& session, const QString& id, SheetParts parts) {

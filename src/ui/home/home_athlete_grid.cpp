@@ -1,6 +1,5 @@
 #include "ui/home/home_athlete_grid.h"
 
-#include "core/sheet/sheet_vocabulary.h"
 #include "ui/home/athlete_card_view.h"
 #include "ui/home/home_empty_state.h"
 #include "ui/kit/accessibility.h"
@@ -27,24 +26,7 @@ namespace deduvere {
 
 namespace {
 
-QString sortKey(const SheetSummary& sheet, const QString& key) { return sheet.f(key).trimmed().toLower(); }
-
 int compareCodeUnits(const QString& a, const QString& b) { return QString::compare(a, b, Qt::CaseSensitive); }
-
-// What athletes are ordered by: surname, then name.
-struct SortKeys {
-    QString surname;
-    QString name;
-};
-
-SortKeys sortKeys(const SheetSummary& sheet) {
-    return {sortKey(sheet, sheetkeys::cognome), sortKey(sheet, sheetkeys::nome)};
-}
-
-int compareSortKeys(const SortKeys& a, const SortKeys& b) {
-    const int bySurname = compareCodeUnits(a.surname, b.surname);
-    return bySurname != 0 ? bySurname : compareCodeUnits(a.name, b.name);
-}
 
 // As wide as allowed (420) unless the window is narrower.
 class SearchField : public QLineEdit {
@@ -56,12 +38,14 @@ public:
 } // namespace
 
 int compareAthletesBySurname(const SheetSummary& a, const SheetSummary& b) {
-    return compareSortKeys(sortKeys(a), sortKeys(b));
+    const int bySurname = compareCodeUnits(a.surnameOrder(), b.surnameOrder());
+    return bySurname != 0 ? bySurname : compareCodeUnits(a.nameOrder(), b.nameOrder());
 }
 
 std::vector<SummaryList> athleteGroups(const SummaryList& sheets) {
     std::vector<SummaryList> groups;
     QHash<QString, size_t> groupOf;
+    groupOf.reserve(static_cast<qsizetype>(sheets.size()));
     for (const auto& sheet : sheets) {
         const QString& key = sheet->athleteKey();
         const auto found = groupOf.constFind(key);
@@ -72,22 +56,10 @@ std::vector<SummaryList> athleteGroups(const SummaryList& sheets) {
             groups[*found].push_back(sheet);
         }
     }
-    // Sort keys once per group rather than once per comparison.
-    struct Keyed {
-        SortKeys keys;
-        SummaryList group;
-    };
-    std::vector<Keyed> keyed;
-    keyed.reserve(groups.size());
-    for (SummaryList& group : groups)
-        keyed.push_back({sortKeys(*group.front()), std::move(group)});
-    std::stable_sort(keyed.begin(), keyed.end(),
-                     [](const Keyed& a, const Keyed& b) { return compareSortKeys(a.keys, b.keys) < 0; });
-    std::vector<SummaryList> sorted;
-    sorted.reserve(keyed.size());
-    for (Keyed& entry : keyed)
-        sorted.push_back(std::move(entry.group));
-    return sorted;
+    std::stable_sort(groups.begin(), groups.end(), [](const SummaryList& a, const SummaryList& b) {
+        return compareAthletesBySurname(*a.front(), *b.front()) < 0;
+    });
+    return groups;
 }
 
 std::vector<SummaryList> matchingAthletes(const std::vector<SummaryList>& groups, const QString& query) {

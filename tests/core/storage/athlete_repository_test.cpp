@@ -175,6 +175,37 @@ TEST_F(AthleteRepositoryTest, UnreadableSheetsAreLeftOutAndCounted) {
     EXPECT_EQ(file.scalar(QStringLiteral("SELECT count(*) FROM athlete_sheets")), QStringLiteral("7"));
 }
 
+TEST_F(AthleteRepositoryTest, ManySummariesComeNewestFirstEachWithItsOwnFieldsAndTheUnreadableCounted) {
+    // More sheets than are made into summaries at once, two sharing each update time, and
+    // unreadable times spread over the whole list.
+    constexpr int count = 1300;
+    QString sql = u"BEGIN;"_s;
+    for (int i = 0; i < count; ++i) {
+        const QString updated = i % 97 == 5 ? u"ieri"_s : u"2025-01-01T00:00:00.%1"_s.arg(i / 2, 3, 10, QLatin1Char('0'));
+        sql += u"INSERT INTO athlete_sheets (id, created_at, updated_at) VALUES ('s%1', '2024-01-01T00:00:00.000', '%2');"
+               u"INSERT INTO athlete_fields VALUES ('s%1', 'cognome', 'C%1'), ('s%1', 'societa', 'Club %1');"_s.arg(i).arg(updated);
+    }
+    file.exec(sql + u"COMMIT;"_s);
+
+    const LoadedSummaries loaded = awaitTask(repository.findSummaries());
+    int unreadable = 0;
+    QStringList expected;
+    for (int i = count - 1; i >= 0; i -= 2)
+        for (int j : {i - 1, i}) // a shared time keeps the order the sheets were stored in
+            if (j % 97 == 5)
+                ++unreadable;
+            else
+                expected << u"s%1"_s.arg(j);
+    QStringList ids;
+    for (const auto& summary : loaded.summaries) {
+        ids << summary->id();
+        EXPECT_EQ(summary->f(u"cognome"_s), u"C"_s + summary->id().mid(1));
+        EXPECT_EQ(summary->f(u"societa"_s), u"Club "_s + summary->id().mid(1));
+    }
+    EXPECT_EQ(ids, expected);
+    EXPECT_EQ(loaded.unreadable, unreadable);
+}
+
 TEST_F(AthleteRepositoryTest, SummariesHoldTheListedFieldsAndWhetherThereIsAPhoto) {
     const auto full = fullSheet(QStringLiteral("full"), 1700000000000002);
     for (const char* key : {"idAtleta", "dataScheda", "stagione", "societa", "telefono", "notePreliminari"})
