@@ -1,6 +1,7 @@
 #include "ui/home/home_screen.h"
 
 #include "core/analysis/sheet_comparison.h"
+#include "core/errors.h"
 #include "core/platform/async/action_result.h"
 #include "core/sheet/sheet_vocabulary.h"
 #include "ui/dialogs/confirm_dialog.h"
@@ -212,18 +213,30 @@ QCoro::Task<void> HomeScreen::showSheets(QCoro::Task<ReassessmentRule> ruleRead,
     if (!self)
         co_return;
     // Issued before the grid is built, so that the scores are read meanwhile.
-    QCoro::Task<std::unordered_set<QString>> badScoresRead = repository_.findSheetsWithUnreadableScores();
+    leaveOutUnreadableScores(repository_.findSheetsWithUnreadableScores(), loaded.unreadable);
     summaries_ = std::move(loaded.summaries);
     loading_ = false;
     rebuild();
-    const std::unordered_set<QString> badScores = co_await badScoresRead;
+}
+
+QCoro::Task<void> HomeScreen::leaveOutUnreadableScores(QCoro::Task<std::unordered_set<QString>> badScoresRead,
+                                                       int unreadableTimes) {
+    QPointer<HomeScreen> self = this;
+    std::unordered_set<QString> badScores;
+    try {
+        badScores = co_await badScoresRead;
+    } catch (const std::exception& error) {
+        if (self)
+            showInitializationError(u"Impossibile caricare le schede: %1"_s.arg(failureText(error)));
+        co_return;
+    }
     if (!self)
         co_return;
     const size_t listed = summaries_.size();
     std::erase_if(summaries_, [&](const auto& summary) { return badScores.contains(summary->id()); });
     if (summaries_.size() != listed)
         rebuild();
-    const size_t unreadable = static_cast<size_t>(loaded.unreadable) + listed - summaries_.size();
+    const size_t unreadable = static_cast<size_t>(unreadableTimes) + listed - summaries_.size();
     if (unreadable > 0)
         showTransientMessage(this, u"%1 schede non leggibili sono state lasciate nel database"_s.arg(unreadable));
     runAutoBackup();

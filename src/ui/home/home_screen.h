@@ -83,9 +83,12 @@ private:
     };
     StartReads startReading();
     QCoro::Task<void> load();
-    // Shows the sheets read under the rule, then leaves out those holding a score that cannot be
-    // read, a pass over every score made while the grid is built.
+    // Shows the sheets read under the rule; those holding a score that cannot be read leave the
+    // list once a pass over every score, made while the grid is built, has found them.
     QCoro::Task<void> showSheets(QCoro::Task<ReassessmentRule> ruleRead, QCoro::Task<LoadedSummaries> summariesRead);
+    // Then tells how many sheets were left in the file, and writes a due automatic backup.
+    QCoro::Task<void> leaveOutUnreadableScores(QCoro::Task<std::unordered_set<QString>> badScoresRead,
+                                               int unreadableTimes);
     QCoro::Task<void> newSheet();
     QCoro::Task<void> newSheetFor(std::shared_ptr<SheetSummary> base);
     QCoro::Task<void> saveAndOpen(std::shared_ptr<AthleteSheet> sheet);
