@@ -193,6 +193,10 @@ void HomeScreen::showInitializationError(const QString& message) {
     body_->setCurrentWidget(errorPage_);
 }
 
+void HomeScreen::showLoadFailure(const std::exception& error) {
+    showInitializationError(u"Impossibile caricare le schede: %1"_s.arg(failureText(error)));
+}
+
 HomeScreen::StartReads HomeScreen::startReading() {
     return {technicianRepository_.read(), reassessmentStore_.load(), repository_.findSummaries()};
 }
@@ -227,7 +231,7 @@ QCoro::Task<void> HomeScreen::leaveOutUnreadableScores(QCoro::Task<std::unordere
         badScores = co_await badScoresRead;
     } catch (const std::exception& error) {
         if (self)
-            showInitializationError(u"Impossibile caricare le schede: %1"_s.arg(failureText(error)));
+            showLoadFailure(error);
         co_return;
     }
     if (!self)

@@ -18,6 +18,7 @@
 #include <QWidget>
 
 #include <chrono>
+#include <exception>
 #include <functional>
 #include <optional>
 #include <set>
@@ -112,6 +113,7 @@ private:
     QCoro::Task<bool> saveSheet(std::shared_ptr<AthleteSheet> sheet);
     void restore(const std::shared_ptr<SheetSummary>& sheet, const SummaryList& before);
     void showInitializationError(const QString& message);
+    void showLoadFailure(const std::exception& error);
 
     // home_technician_actions.cpp
     QCoro::Task<void> initialize(StartReads reads);

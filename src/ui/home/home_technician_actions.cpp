@@ -39,7 +39,7 @@ QCoro::Task<void> HomeScreen::initialize(StartReads reads) {
         co_await showSheets(std::move(reads.rule), std::move(reads.summaries));
     } catch (const std::exception& error) {
         if (self)
-            showInitializationError(u"Impossibile caricare le schede: %1"_s.arg(failureText(error)));
+            showLoadFailure(error);
         co_return;
     }
     if (!self)
