@@ -87,6 +87,11 @@ TEST(TimestampTest, LocalTimesReadAsTheSameInstantsAsQtReadsThemInZonesWithOffse
         {"Pacific/Apia", "2011-12-31T00:00:00.000"},     // the day after
         {"UTC", "1969-12-31T23:59:59.500"},             // before the epoch
     };
+    {
+        const ZoneReplacement rome("Europe/Rome");
+        ASSERT_EQ(QDateTime(QDate(2025, 1, 15), QTime(12, 0), Qt::LocalTime).offsetFromUtc(), 3600)
+            << "the system's time zone data is needed";
+    }
     for (const Case& c : cases) {
         const ZoneReplacement zone(c.zone);
         const QString text = QString::fromLatin1(c.text);
