@@ -115,6 +115,34 @@ TEST_F(HomeScreenTest, FirstStartAsksTheTechnicianAndNothingElseClosesTheDialog)
     EXPECT_EQ(count("SELECT author_last_name || ' ' || author_first_name FROM athlete_sheets"), QStringLiteral("Ferri Giulia"));
 }
 
+TEST_F(HomeScreenTest, AFileThatCannotBeOpenedIsToldAndRiprovaOpensTheFileThenInItsPlace) {
+    awaitTask(AppDatabase::instance().close());
+    const QByteArray junk(4096, 'x');
+    {
+        QFile database(databaseFilePath());
+        ASSERT_TRUE(database.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        database.write(junk);
+    }
+    startHome();
+    auto* error = home->findChild<QLabel*>(QStringLiteral("home-error"));
+    ASSERT_NE(error, nullptr);
+    waitUntil([&] { return error->isVisible(); });
+    EXPECT_EQ(error->text(), QStringLiteral("Impossibile leggere o salvare i dati del tecnico: il file dei dati non è "
+                                            "un database di Deduvere o è danneggiato"));
+    QFile database(databaseFilePath());
+    ASSERT_TRUE(database.open(QIODevice::ReadOnly));
+    EXPECT_EQ(database.readAll(), junk);
+    database.close();
+
+    // The coach moves the file away; the next try makes a new one and asks who the technician is.
+    ASSERT_TRUE(QFile::rename(databaseFilePath(), databaseFilePath() + QStringLiteral(".rotto")));
+    buttonWithText(home, QStringLiteral("Riprova"))->click();
+    auto* dialog = qobject_cast<TechnicianDialog*>(waitForDialog("technician-dialog"));
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(SqliteFile().scalar(QStringLiteral("PRAGMA user_version")), QStringLiteral("2"));
+    dialog->close();
+}
+
 TEST_F(HomeScreenTest, LaterStartsShowTheSheetsDirectly) {
     storeTechnician();
     storeSheet(QStringLiteral("s1"), QStringLiteral("Rossi"), QStringLiteral("2025-03-05"));
