@@ -139,8 +139,13 @@ TEST_F(HomeScreenTest, AFileThatCannotBeOpenedIsToldAndRiprovaOpensTheFileThenIn
     buttonWithText(home, QStringLiteral("Riprova"))->click();
     auto* dialog = qobject_cast<TechnicianDialog*>(waitForDialog("technician-dialog"));
     ASSERT_NE(dialog, nullptr);
-    EXPECT_EQ(SqliteFile().scalar(QStringLiteral("PRAGMA user_version")), QStringLiteral("2"));
-    dialog->close();
+    QTest::keyClicks(dialog->findChild<QLineEdit*>(QStringLiteral("technician-first-name")), QStringLiteral("Giulia"));
+    QTest::keyClicks(dialog->findChild<QLineEdit*>(QStringLiteral("technician-last-name")), QStringLiteral("Ferri"));
+    buttonWithText(dialog, QStringLiteral("Salva"))->click();
+    waitLoaded();
+    EXPECT_TRUE(home->summaries().empty());
+    EXPECT_EQ(SqliteFile().scalar(QStringLiteral("SELECT value FROM settings WHERE setting_key = 'technician_last_name'")),
+              QStringLiteral("Ferri"));
 }
 
 TEST_F(HomeScreenTest, LaterStartsShowTheSheetsDirectly) {
