@@ -70,7 +70,7 @@ int main(int argc, char* argv[]) {
     deduvere::PrintService::setInstance(std::make_unique<deduvere::DesktopPrinting>());
     deduvere::Keyring::setInstance(std::make_unique<deduvere::SecretServiceKeyring>());
     auto window = std::make_unique<deduvere::DeduvereApp>();
-    window->show();
+    window->showWhenThemed();
     const int status = QApplication::exec();
     // A wait on a widget of the window (a dialog still open) ends once the window is gone.
     window.reset();

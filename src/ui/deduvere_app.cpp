@@ -5,8 +5,12 @@
 #include "ui/kit/page_stack.h"
 
 #include <QCloseEvent>
-#include <QScreen>
 #include <QPointer>
+#include <QScreen>
+#include <QTimer>
+
+#include <chrono>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -101,17 +105,36 @@ QCoro::Task<void> DeduvereApp::changeBranding(BrandingSettings branding) {
     }
 }
 
+void DeduvereApp::showWhenThemed() {
+    if (themed_) {
+        show();
+        return;
+    }
+    showWhenThemed_ = true;
+    QTimer::singleShot(std::chrono::milliseconds(200), this, [this] {
+        if (std::exchange(showWhenThemed_, false))
+            show();
+    });
+}
+
 QCoro::Task<void> DeduvereApp::loadThemeMode() {
     QPointer self = this;
     try {
         const ThemeMode mode = co_await themeStore_.load();
         if (self) {
             self->themeMode_ = mode;
+            if (!self->isVisible())
+                self->animator_.jumpTo(mode);
             self->rebuild();
         }
     } catch (const std::exception&) {
         // An unreadable setting keeps the light theme.
     }
+    if (!self)
+        co_return;
+    themed_ = true;
+    if (std::exchange(showWhenThemed_, false))
+        show();
 }
 
 QCoro::Task<void> DeduvereApp::loadBranding() {

@@ -23,6 +23,10 @@ public:
 
     HomeScreen* homeScreen() const { return home_; }
 
+    // Shows the window once the stored theme is applied, so that its first frame is already in
+    // that theme instead of blending into it; at the latest after a fifth of a second.
+    void showWhenThemed();
+
     QCoro::Task<void> changeTheme(ThemeMode mode);
     QCoro::Task<void> changeBranding(BrandingSettings branding);
 
@@ -43,6 +47,8 @@ private:
     ThemeAnimator animator_;
     PageStack* pages_;
     HomeScreen* home_;
+    bool themed_ = false; // the stored theme is read and applied
+    bool showWhenThemed_ = false;
     bool savingToClose_ = false;
     bool closeAllowed_ = false;
 };

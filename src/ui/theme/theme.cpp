@@ -81,6 +81,12 @@ ThemeAnimator::ThemeAnimator(QObject* parent)
     connect(&animation_, &QVariantAnimation::finished, this, [this] { applyColorScheme(to_); });
 }
 
+void ThemeAnimator::jumpTo(ThemeMode mode) {
+    animation_.stop();
+    mode_ = mode;
+    applyColorScheme(ColorScheme::fromSeed(seedColor, mode));
+}
+
 void ThemeAnimator::switchTo(ThemeMode mode) {
     if (mode == mode_ && animation_.state() != QAbstractAnimation::Running)
         return;

@@ -18,6 +18,8 @@ class ThemeAnimator : public QObject {
 public:
     explicit ThemeAnimator(QObject* parent = nullptr);
     void switchTo(ThemeMode mode);
+    // Applies the mode's scheme at once, as for a window not yet shown.
+    void jumpTo(ThemeMode mode);
 
 private:
     ThemeMode mode_ = ThemeMode::Light;

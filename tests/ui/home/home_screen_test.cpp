@@ -18,6 +18,8 @@
 #include "ui/kit/card.h"
 #include "ui/kit/page_stack.h"
 #include "ui/kit/text_field.h"
+#include "ui/theme/color_scheme.h"
+#include "ui/theme/theme.h"
 #include "ui/theme/theme_toggle.h"
 
 #include <QBuffer>
@@ -622,6 +624,34 @@ TEST_F(HomeScreenTest, UnreadableSheetsAreCountedAndLeftInTheFileAsTheyWere) {
 } // namespace
 
 namespace {
+
+// The scheme in force when a widget is first shown.
+class SchemeAtShow : public QObject {
+public:
+    std::optional<QColor> surface;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Show && !surface)
+            surface = currentColorScheme().surface;
+        return false;
+    }
+};
+
+TEST_F(HomeScreenTest, AStoredDarkThemeIsInPlaceWhenTheWindowFirstShows) {
+    storeTechnician();
+    file.exec(QStringLiteral("INSERT INTO settings VALUES ('theme_mode', 'dark')"));
+    auto window = std::make_unique<DeduvereApp>();
+    SchemeAtShow watch;
+    window->installEventFilter(&watch);
+    window->showWhenThemed();
+    waitUntil([&] { return window->isVisible(); });
+    ASSERT_TRUE(watch.surface.has_value());
+    EXPECT_EQ(*watch.surface, ColorScheme::fromSeed(seedColor, ThemeMode::Dark).surface);
+    window.reset();
+    drainPendingWork();
+    applyColorScheme(ColorScheme::fromSeed(seedColor, ThemeMode::Light));
+}
 
 TEST_F(HomeScreenTest, TheDefaultWindowFitsA1280By800ScreenWithItsFrame) {
     storeTechnician();
