@@ -2,11 +2,15 @@
 
 #include "core/sheet/sheet_vocabulary.h"
 
+#include <tuple>
+
 namespace deduvere {
 
 namespace {
 
-enum Place : size_t { Cognome, Nome, IdAtleta, DataScheda, Stagione, Societa };
+// Where each field stands in Fields, which holds them in the order of fieldKeys().
+enum Place : size_t { Cognome, Nome, IdAtleta, DataScheda, Stagione, Societa, PlaceCount };
+static_assert(PlaceCount == std::tuple_size_v<SheetSummary::Fields>);
 
 QDate sheetDayOf(const QString& sheetDateText, Timestamp createdAt) {
     // A plain date (ten characters: Qt reads a longer text's first ten alone) is the usual case and
@@ -18,6 +22,7 @@ QDate sheetDayOf(const QString& sheetDateText, Timestamp createdAt) {
 } // namespace
 
 const QStringList& SheetSummary::fieldKeys() {
+    // In the order of Place.
     static const QStringList keys{sheetkeys::cognome,    sheetkeys::nome,     sheetkeys::idAtleta,
                                   sheetkeys::dataScheda, sheetkeys::stagione, sheetkeys::societa};
     return keys;
