@@ -1,20 +1,18 @@
 #include "core/platform/command_line.h"
-#include "core/platform/file_dialog_service.h"
 #include "core/platform/keyring.h"
 #include "core/storage/app_database.h"
 #include "core/storage/database_factory_native.h"
 #include "ui/deduvere_app.h"
 #include "ui/platform/desktop_file_dialogs.h"
 #include "ui/platform/desktop_printing.h"
+#include "ui/platform/file_dialog_service.h"
 #include "ui/theme/app_style.h"
 
 #include <QApplication>
 #include <QLocale>
-
+#include <cstdio>
 #include <memory>
 #include <optional>
-
-#include <cstdio>
 
 namespace {
 
@@ -54,7 +52,8 @@ int main(int argc, char* argv[]) {
     // --help and --version answer without a display; Qt's own options are known only to Qt, so a
     // refusal waits for the arguments Qt leaves.
     const deduvere::CommandLine early = deduvere::parseCommandLine(rawArguments(argc, argv));
-    if (early.action == deduvere::CommandLine::Action::Help || early.action == deduvere::CommandLine::Action::Version)
+    if (early.action == deduvere::CommandLine::Action::Help ||
+        early.action == deduvere::CommandLine::Action::Version)
         return *answerCommandLine(early);
     QApplication application(argc, argv);
     const deduvere::CommandLine line = deduvere::parseCommandLine(QApplication::arguments());

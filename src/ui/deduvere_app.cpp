@@ -1,14 +1,13 @@
 #include "ui/deduvere_app.h"
 
-#include "ui/dialogs/confirm_dialog.h"
 #include "ui/home/home_screen.h"
+#include "ui/kit/dialog/confirm_dialog.h"
 #include "ui/kit/page_stack.h"
 
 #include <QCloseEvent>
 #include <QPointer>
 #include <QScreen>
 #include <QTimer>
-
 #include <chrono>
 #include <utility>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/platform/file_dialog_service.h"
+#include "ui/platform/file_dialog_service.h"
 
 #include <deque>
 
@@ -13,46 +13,26 @@ public:
         QString title;
         FileFilter filter;
         QString proposedName;
-        QByteArray bytes;
     };
 
-    std::deque<std::optional<QByteArray>> openAnswers;
-    std::deque<std::optional<QString>> saveAnswers;
     std::deque<std::optional<QString>> openPathAnswers;
     std::deque<std::optional<QString>> savePathAnswers;
     std::deque<std::optional<QString>> folderAnswers;
     std::vector<Asked> asked;
 
     QCoro::Task<std::optional<QString>> chooseFolder(QString title) override {
-        asked.push_back({title, {}, {}, {}});
+        asked.push_back({title, {}, {}});
         co_return next(folderAnswers);
     }
 
-    QCoro::Task<std::optional<QByteArray>> openFile(QString title, FileFilter filter) override {
-        asked.push_back({title, filter, {}, {}});
-        std::optional<QByteArray> answer = openAnswers.empty() ? std::nullopt : openAnswers.front();
-        if (!openAnswers.empty())
-            openAnswers.pop_front();
-        co_return answer;
-    }
-
     QCoro::Task<std::optional<QString>> choosePathToOpen(QString title, FileFilter filter) override {
-        asked.push_back({title, filter, {}, {}});
+        asked.push_back({title, filter, {}});
         co_return next(openPathAnswers);
     }
 
     QCoro::Task<std::optional<QString>> choosePathToSave(QString title, QString proposedName) override {
-        asked.push_back({title, {}, proposedName, {}});
+        asked.push_back({title, {}, proposedName});
         co_return next(savePathAnswers);
-    }
-
-    QCoro::Task<std::optional<QString>> saveFile(QString title, QString proposedName,
-                                                 QByteArray bytes) override {
-        asked.push_back({title, {}, proposedName, bytes});
-        std::optional<QString> answer = saveAnswers.empty() ? std::nullopt : saveAnswers.front();
-        if (!saveAnswers.empty())
-            saveAnswers.pop_front();
-        co_return answer;
     }
 
 private:

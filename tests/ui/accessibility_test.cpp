@@ -5,7 +5,7 @@
 #include "support/summaries.h"
 #include "support/widget_helpers.h"
 #include "ui/dialogs/backup_password_dialog.h"
-#include "ui/dialogs/confirm_dialog.h"
+#include "ui/kit/dialog/confirm_dialog.h"
 #include "ui/dialogs/organization_dialog.h"
 #include "ui/dialogs/protect_backup_dialog.h"
 #include "ui/dialogs/technician_dialog.h"

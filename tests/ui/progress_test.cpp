@@ -4,6 +4,7 @@
 #include "core/storage/app_database.h"
 #include "support/await_task.h"
 #include "support/fake_file_dialogs.h"
+#include "support/file_bytes.h"
 #include "support/sql_jobs.h"
 #include "support/sqlite_file.h"
 #include "support/summaries.h"
@@ -218,7 +219,7 @@ TEST(TrendPageTest, PickerButtonAsksForTheTrendOfItsSheets) {
 // Save dialogs that fail as a full disk would.
 class FailingSaveDialogs : public FakeFileDialogs {
 public:
-    QCoro::Task<std::optional<QString>> saveFile(QString, QString, QByteArray) override {
+    QCoro::Task<std::optional<QString>> choosePathToSave(QString, QString) override {
         throw StorageError(u"disco pieno"_s);
         co_return std::nullopt;
     }
@@ -250,20 +251,21 @@ TEST(CsvExportActionTest, SavesTheHomeListUnderItsNameAndReportsTheOutcome) {
     ASSERT_NE(button, nullptr);
     EXPECT_EQ(button->objectName(), u"export-csv-button"_s);
 
-    dialogs.saveAnswers = {std::nullopt};
+    dialogs.savePathAnswers = {std::nullopt};
     button->click();
     waitUntil([&] { return dialogs.asked.size() == 1; });
     drainPendingWork();
     EXPECT_EQ(transientMessage(&stack), QString()); // cancelled: nothing to say
     EXPECT_EQ(dialogs.asked[0].title, u"Esporta CSV"_s);
     EXPECT_EQ(dialogs.asked[0].proposedName, u"deduvere_schede.csv"_s);
-    // The home screen's order: most recently updated first.
-    ASSERT_EQ(home->summaries().front()->id(), u"b"_s);
-    EXPECT_EQ(dialogs.asked[0].bytes, sheetsCsv(awaitTask(AthleteRepository().findAll()).sheets));
+    EXPECT_FALSE(QFile::exists(u"schede.csv"_s));
 
-    dialogs.saveAnswers = {u"/tmp/schede.csv"_s};
+    dialogs.savePathAnswers = {u"schede.csv"_s};
     button->click();
     waitUntil([&] { return transientMessage(&stack) == u"Schede esportate in CSV"_s; });
+    // The home screen's order: most recently updated first.
+    ASSERT_EQ(home->summaries().front()->id(), u"b"_s);
+    EXPECT_EQ(readFileBytes(u"schede.csv"_s), sheetsCsv(awaitTask(AthleteRepository().findAll()).sheets));
 
     // Many sheets are written a few at a time, all of them, in order.
     file.exec(u"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 250) "
@@ -276,11 +278,13 @@ TEST(CsvExportActionTest, SavesTheHomeListUnderItsNameAndReportsTheOutcome) {
     stack.addWidget(home);
     waitUntil([&] { return !home->isLoading(); });
     ASSERT_EQ(home->summaries().size(), 252u);
-    dialogs.saveAnswers = {u"/tmp/schede.csv"_s};
+    QFile::remove(u"schede.csv"_s);
+    dialogs.savePathAnswers = {u"schede.csv"_s};
     buttonWithText(home, u"Esporta CSV"_s)->click();
-    waitUntil([&] { return dialogs.asked.size() == 3; });
-    EXPECT_EQ(dialogs.asked[2].bytes, sheetsCsv(awaitTask(AthleteRepository().findAll()).sheets));
-    EXPECT_EQ(dialogs.asked[2].bytes.count("\r\n"), 253);
+    waitUntil([&] { return QFile::exists(u"schede.csv"_s); });
+    const QByteArray many = readFileBytes(u"schede.csv"_s);
+    EXPECT_EQ(many, sheetsCsv(awaitTask(AthleteRepository().findAll()).sheets));
+    EXPECT_EQ(many.count("\r\n"), 253);
 
     FileDialogService::setInstance(std::make_unique<FailingSaveDialogs>());
     button = buttonWithText(home, u"Esporta CSV"_s);

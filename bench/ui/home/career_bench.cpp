@@ -33,6 +33,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QProcess>
 #include <QProgressBar>
@@ -304,13 +305,15 @@ void csvPhase(const QString& file) {
     FakeFileDialogs& dialogs = installFakeFileDialogs();
     HomeScreen& home = program.start();
     waitFor([&] { return !home.isLoading(); });
-    dialogs.saveAnswers = {QDir::current().absoluteFilePath(u"schede.csv"_s)};
+    const QString csv = QDir::current().absoluteFilePath(u"schede.csv"_s);
+    QFile::remove(csv);
+    dialogs.savePathAnswers = {csv};
     QElapsedTimer timer;
     timer.start();
     buttonWithText(&home, u"Esporta CSV"_s)->click();
-    waitFor([&] { return dialogs.asked.size() == 1; });
+    waitFor([&] { return QFile::exists(csv); });
     report(u"CSV export"_s, elapsedMs(timer), "ms");
-    report(u"CSV size"_s, static_cast<double>(dialogs.asked.front().bytes.size()) / 1e6, "MB");
+    report(u"CSV size"_s, static_cast<double>(QFileInfo(csv).size()) / 1e6, "MB");
     report(u"peak RSS"_s, peakResidentMiB(), "MiB");
     program.closePages();
 }

@@ -4,13 +4,11 @@
 #include "core/backup/envelope/protected_backup_streams.h"
 #include "core/backup/payload/backup_merge.h"
 #include "core/platform/async/off_thread.h"
-#include "core/platform/file_dialog_service.h"
 #include "core/storage/app_database.h"
 #include "core/storage/disk_writeback.h"
 
-#include <openssl/crypto.h>
-
 #include <QTimer>
+#include <openssl/crypto.h>
 #include <thread>
 
 using namespace Qt::StringLiterals;
@@ -24,8 +22,7 @@ constexpr int writebackPieces = 32;
 
 // Runs backup work on a pool thread. OpenSSL keeps state per thread and frees it when the thread
 // ends; its own clean-up at exit runs before the pool's, which would orphan that of idle threads.
-template <typename Work>
-auto runCryptoOffThread(Work work) {
+template <typename Work> auto runCryptoOffThread(Work work) {
     auto freeingOpenSslState = [work = std::move(work)]() mutable {
         const struct FreeAfterwards {
             ~FreeAfterwards() { OPENSSL_thread_stop(); }
@@ -33,10 +30,6 @@ auto runCryptoOffThread(Work work) {
         return work();
     };
     return runOffThread(std::move(freeingOpenSslState));
-}
-
-FileFilter backupFileFilter() {
-    return {u"Custom"_s, {u"*.zav"_s}};
 }
 
 // Tells the share done every tenth of a second while it lives, on the thread that made it.
@@ -187,10 +180,13 @@ QCoro::Task<int> DatabaseBackupService::writeFile(std::shared_ptr<Pipeline> pipe
 QCoro::Task<QStringList> DatabaseBackupService::importBackupFile(QString path, ProgressReport progress) {
     auto pipeline = std::make_shared<Pipeline>();
     const ProgressTicker ticker(pipeline->progress, std::move(progress));
-    auto check = [codec = codec_, pipeline, path] { return checkBackupFile(*codec, path, pipeline->progress); };
+    auto check = [codec = codec_, pipeline, path] {
+        return checkBackupFile(*codec, path, pipeline->progress);
+    };
     // Nothing of the file is decrypted, let alone stored, before its tag has been checked.
     const std::uint32_t fingerprint = co_await runCryptoOffThread(std::move(check));
-    std::function<void(ChunkQueue&)> decrypt = [codec = codec_, pipeline, path, fingerprint](ChunkQueue& queue) {
+    std::function<void(ChunkQueue&)> decrypt = [codec = codec_, pipeline, path,
+                                                fingerprint](ChunkQueue& queue) {
         decryptFromFile(*codec, path, fingerprint, queue, pipeline->progress);
     };
     co_return co_await mergeFile(pipeline, std::move(decrypt));
@@ -248,60 +244,19 @@ QCoro::Task<QStringList> DatabaseBackupService::mergeFile(std::shared_ptr<Pipeli
     co_return added;
 }
 
-QCoro::Task<std::optional<int>> DatabaseBackupService::exportDatabase(BackupPasswordPrompt& prompt,
-                                                        ProgressReport progress) {
-    const QString title = u"Esporta database"_s;
-    const QString proposedName = u"deduvere_backup.zav"_s;
-    const std::optional<QString> path = co_await FileDialogService::instance().choosePathToSave(title, proposedName);
-    if (!path)
-        co_return std::nullopt;
-    std::optional<ExportProtection> protection = co_await prompt.askExportProtection();
-    if (!protection)
-        co_return std::nullopt;
-    if (protection->password) {
-        QCoro::Task<int> writing =
-            writeProtectedBackupFile(*path, std::move(*protection->password), std::move(progress));
-        protection.reset(); // the password lives on in the task only
-        co_return co_await writing;
-    }
-    co_return co_await writeBackupFile(*path, std::move(progress));
-}
-
-QCoro::Task<std::optional<QStringList>> DatabaseBackupService::importDatabase(BackupPasswordPrompt& prompt,
-                                                                              ProgressReport progress) {
-    const std::optional<QString> path = co_await chooseBackupFile(u"Importa database"_s);
-    if (!path)
-        co_return std::nullopt;
-    co_return co_await importChosenFile(*path, prompt, std::move(progress));
-}
-
-QCoro::Task<std::optional<QString>> DatabaseBackupService::chooseBackupFile(QString title) {
-    FileFilter backups = backupFileFilter();
-    co_return co_await FileDialogService::instance().choosePathToOpen(std::move(title), std::move(backups));
-}
-
-QCoro::Task<std::optional<QStringList>> DatabaseBackupService::importChosenFile(QString path,
-                                                                                BackupPasswordPrompt& prompt,
-                                                                                ProgressReport progress) {
+QCoro::Task<bool> DatabaseBackupService::isProtectedFile(QString path) {
     auto look = [path] { return isProtectedBackupFile(path); };
-    if (!co_await runOffThread(std::move(look))) {
-        QStringList added = co_await importBackupFile(path, std::move(progress));
-        co_return added;
-    }
-    std::optional<QString> problem;
-    for (;;) {
-        std::optional<SecretBytes> password = co_await prompt.askImportPassword(problem);
-        if (!password)
-            co_return std::nullopt;
-        try {
-            QCoro::Task<QStringList> importing = importProtectedBackupFile(path, std::move(*password), progress);
-            password.reset(); // the password lives on in the task only
-            QStringList added = co_await importing;
-            co_return added;
-        } catch (const WrongPasswordError& error) {
-            problem = error.message();
-        }
-    }
+    co_return co_await runOffThread(std::move(look));
+}
+
+QCoro::Task<QStringList> DatabaseBackupService::importFile(QString path, std::optional<SecretBytes> password,
+                                                           ProgressReport progress) {
+    if (!password)
+        co_return co_await importBackupFile(std::move(path), std::move(progress));
+    QCoro::Task<QStringList> importing =
+        importProtectedBackupFile(std::move(path), std::move(*password), std::move(progress));
+    password.reset(); // the password lives on in the task only
+    co_return co_await importing;
 }
 
 } // namespace deduvere

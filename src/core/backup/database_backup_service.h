@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/backup/backup_password_prompt.h"
 #include "core/backup/envelope/backup_key.h"
+#include "core/backup/envelope/secret_bytes.h"
 #include "core/backup/envelope/zav_backup_codec.h"
 #include "core/errors.h"
 #include "core/platform/async/chunk_queue.h"
@@ -29,19 +29,8 @@ public:
     explicit DatabaseBackupService(
         std::shared_ptr<const ZavBackupCodec> codec = std::make_shared<ZavBackupCodec>());
 
-    // Through the save dialog, then the question of a password; nothing when the user cancels
-    // either, otherwise how many sheets the program cannot read were left out.
-    QCoro::Task<std::optional<int>> exportDatabase(BackupPasswordPrompt& prompt, ProgressReport progress = {});
-    // Through the open dialog, and for a protected file the question of its password, asked
-    // again after a wrong one; nothing when the user cancels, an error when the file is refused,
-    // otherwise the new ids of the sheets added.
-    QCoro::Task<std::optional<QStringList>> importDatabase(BackupPasswordPrompt& prompt,
-                                                           ProgressReport progress = {});
-    // The open dialog's choice of a backup file; none when the user cancels.
-    QCoro::Task<std::optional<QString>> chooseBackupFile(QString title);
-    // The import of a chosen file, asking as importDatabase does for the password.
-    QCoro::Task<std::optional<QStringList>> importChosenFile(QString path, BackupPasswordPrompt& prompt,
-                                                             ProgressReport progress = {});
+    // Whether the file at path is locked with a password; read off the UI thread.
+    QCoro::Task<bool> isProtectedFile(QString path);
 
     // Writes the backup file of the database as it is now beside path and renames it over path
     // at the end, so that a failure leaves any earlier file as it was. Yields how many sheets the
@@ -60,6 +49,9 @@ public:
     // WrongPasswordError, and nothing is stored.
     QCoro::Task<QStringList> importProtectedBackupFile(QString path, SecretBytes password,
                                                        ProgressReport progress = {});
+    // importBackupFile, or importProtectedBackupFile with the password when one is given.
+    QCoro::Task<QStringList> importFile(QString path, std::optional<SecretBytes> password,
+                                        ProgressReport progress = {});
 
 private:
     struct Pipeline;

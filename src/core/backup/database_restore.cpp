@@ -40,24 +40,23 @@ void writeSettings(SqlSession& session, const SqlRows& settings) {
 }
 
 // The new file at the program's path, created by its opening, with the settings and the backup.
-QCoro::Task<bool> fillNewDatabase(DatabaseBackupService& backups, BackupPasswordPrompt& prompt,
-                                  QString backup, SqlRows settings, ProgressReport progress) {
+QCoro::Task<void> fillNewDatabase(DatabaseBackupService& backups, QString backup,
+                                  std::optional<SecretBytes> password, SqlRows settings,
+                                  ProgressReport progress) {
     const auto database = co_await AppDatabase::instance().connection();
     auto write = [settings = std::move(settings)](SqlSession& session) { writeSettings(session, settings); };
     co_await database->transaction(std::move(write));
-    QCoro::Task<std::optional<QStringList>> importing =
-        backups.importChosenFile(std::move(backup), prompt, std::move(progress));
-    const std::optional<QStringList> added = co_await importing;
-    co_return added.has_value();
+    QCoro::Task<QStringList> importing =
+        backups.importFile(std::move(backup), std::move(password), std::move(progress));
+    password.reset(); // the password lives on in the task only
+    co_await importing;
 }
 
 } // namespace
 
-QCoro::Task<bool> restoreDatabaseFromBackup(DatabaseBackupService& backups, BackupPasswordPrompt& prompt,
+QCoro::Task<void> restoreDatabaseFromBackup(DatabaseBackupService& backups, QString backup,
+                                            std::optional<SecretBytes> password,
                                             std::optional<Technician> technician, ProgressReport progress) {
-    const std::optional<QString> backup = co_await backups.chooseBackupFile(u"Ripristina da backup"_s);
-    if (!backup)
-        co_return false;
     AppDatabase& app = AppDatabase::instance();
     const auto damaged = co_await app.connection();
     const QString path = damaged->path();
@@ -71,24 +70,22 @@ QCoro::Task<bool> restoreDatabaseFromBackup(DatabaseBackupService& backups, Back
     };
     const QString aside = co_await runOffThread(std::move(setAside));
     std::exception_ptr failure;
-    bool restored = false;
     try {
-        restored =
-            co_await fillNewDatabase(backups, prompt, *backup, std::move(settings), std::move(progress));
+        QCoro::Task<void> filling = fillNewDatabase(backups, std::move(backup), std::move(password),
+                                                    std::move(settings), std::move(progress));
+        password.reset();
+        co_await filling;
+        co_return;
     } catch (...) {
         failure = std::current_exception();
     }
-    if (restored)
-        co_return true;
     co_await app.close();
     auto putBack = [path, aside] {
         removeDatabaseFile(path);
         moveDatabaseFile(aside, path);
     };
     co_await runOffThread(std::move(putBack));
-    if (failure)
-        std::rethrow_exception(failure);
-    co_return false;
+    std::rethrow_exception(failure);
 }
 
 } // namespace deduvere

@@ -1,16 +1,21 @@
 #pragma once
 
 #include "core/errors.h"
-#include "core/platform/file_dialog_service.h"
 
 #include <QCoro/QCoroTask>
 #include <QDBusConnection>
 #include <QString>
+#include <QStringList>
 #include <QVariantMap>
-
 #include <optional>
 
 namespace deduvere {
+
+// The name and patterns of the files a dialog offers.
+struct FileFilter {
+    QString name;
+    QStringList patterns;
+};
 
 // The portal is not (or no longer) on the bus: it was never installed, or it stopped.
 class PortalUnavailable : public AppError {

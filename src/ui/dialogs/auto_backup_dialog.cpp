@@ -1,12 +1,12 @@
 #include "ui/dialogs/auto_backup_dialog.h"
 
-#include "core/platform/file_dialog_service.h"
-#include "ui/dialogs/dialog_frame.h"
-#include "ui/kit/heading.h"
-#include "ui/dialogs/dialog_scrim.h"
-#include "ui/dialogs/password_fields.h"
 #include "ui/kit/buttons.h"
+#include "ui/kit/dialog/dialog_frame.h"
+#include "ui/kit/dialog/dialog_scrim.h"
+#include "ui/kit/dialog/password_fields.h"
+#include "ui/kit/heading.h"
 #include "ui/kit/text_field.h"
+#include "ui/platform/file_dialog_service.h"
 #include "ui/theme/scheme_color.h"
 
 #include <QCheckBox>

@@ -1,8 +1,8 @@
 #include "ui/dialogs/backup_password_dialog.h"
 
-#include "ui/dialogs/dialog_frame.h"
-#include "ui/dialogs/dialog_scrim.h"
-#include "ui/dialogs/password_fields.h"
+#include "ui/kit/dialog/dialog_frame.h"
+#include "ui/kit/dialog/dialog_scrim.h"
+#include "ui/kit/dialog/password_fields.h"
 #include "ui/kit/text_field.h"
 
 #include <QCheckBox>

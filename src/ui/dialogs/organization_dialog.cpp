@@ -1,7 +1,7 @@
 #include "ui/dialogs/organization_dialog.h"
 
-#include "ui/dialogs/dialog_frame.h"
-#include "ui/dialogs/dialog_scrim.h"
+#include "ui/kit/dialog/dialog_frame.h"
+#include "ui/kit/dialog/dialog_scrim.h"
 #include "ui/kit/text_field.h"
 
 #include <QHBoxLayout>

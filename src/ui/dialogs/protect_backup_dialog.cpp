@@ -1,9 +1,9 @@
 #include "ui/dialogs/protect_backup_dialog.h"
 
-#include "ui/dialogs/dialog_frame.h"
-#include "ui/dialogs/dialog_scrim.h"
-#include "ui/dialogs/password_fields.h"
 #include "ui/kit/buttons.h"
+#include "ui/kit/dialog/dialog_frame.h"
+#include "ui/kit/dialog/dialog_scrim.h"
+#include "ui/kit/dialog/password_fields.h"
 #include "ui/kit/text_field.h"
 
 #include <QCheckBox>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/backup/backup_password_prompt.h"
+#include "ui/dialogs/backup_password_prompt.h"
 
 #include <QCoro/QCoroTask>
 #include <QDialog>

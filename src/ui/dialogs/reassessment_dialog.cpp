@@ -1,8 +1,8 @@
 #include "ui/dialogs/reassessment_dialog.h"
 
 #include "core/storage/settings/reassessment_store.h"
-#include "ui/dialogs/dialog_frame.h"
-#include "ui/dialogs/dialog_scrim.h"
+#include "ui/kit/dialog/dialog_frame.h"
+#include "ui/kit/dialog/dialog_scrim.h"
 #include "ui/kit/text_field.h"
 
 #include <QHBoxLayout>
@@ -39,7 +39,8 @@ std::optional<int> readDays(TextField* field, DayRange range) {
 ReassessmentDialog::ReassessmentDialog(const ReassessmentRule& rule, QWidget* parent)
     : QDialog(parent)
     , rule_(rule)
-    , interval_(daysField(u"Intervallo di rivalutazione"_s, u"reassessment-interval"_s, rule.intervalDays, this))
+    , interval_(
+          daysField(u"Intervallo di rivalutazione"_s, u"reassessment-interval"_s, rule.intervalDays, this))
     , notice_(daysField(u"Preavviso"_s, u"reassessment-notice"_s, rule.noticeDays, this)) {
     QVBoxLayout* column = dialogColumn(this, u"reassessment-dialog"_s, u"Rivalutazioni"_s, 380, 16);
     column->addWidget(interval_);

@@ -1,9 +1,9 @@
 #include "ui/dialogs/technician_dialog.h"
 
 #include "core/platform/async/next_signal.h"
-#include "ui/dialogs/dialog_frame.h"
-#include "ui/dialogs/dialog_scrim.h"
 #include "ui/kit/buttons.h"
+#include "ui/kit/dialog/dialog_frame.h"
+#include "ui/kit/dialog/dialog_scrim.h"
 #include "ui/kit/text_field.h"
 
 #include <QCloseEvent>

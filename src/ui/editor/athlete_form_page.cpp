@@ -1,6 +1,5 @@
 #include "ui/editor/athlete_form_page.h"
 
-#include "core/platform/file_dialog_service.h"
 #include "ui/editor/assessment_table.h"
 #include "ui/editor/athlete_header.h"
 #include "ui/editor/athlete_sections.h"
@@ -8,6 +7,7 @@
 #include "ui/kit/accessibility.h"
 #include "ui/kit/buttons.h"
 #include "ui/kit/title_bar.h"
+#include "ui/platform/file_dialog_service.h"
 
 #include <QKeySequence>
 #include <QLabel>

@@ -1,8 +1,8 @@
 // The editor's two report actions, "Salva PDF" and "Stampa".
 
 #include "core/platform/async/action_result.h"
-#include "core/report/pdf_output_service.h"
 #include "ui/editor/athlete_form_page.h"
+#include "ui/editor/sheet_report_output.h"
 #include "ui/kit/transient_message.h"
 
 #include <QPointer>
@@ -12,15 +12,13 @@ using namespace Qt::StringLiterals;
 namespace deduvere {
 
 QCoro::Task<void> AthleteFormPage::savePdf() {
-    static const PdfOutputService output;
     const QString label = u"il salvataggio"_s;
-    co_await runPdfAction(output.savePdf(*sheet_, logoBytes_), label);
+    co_await runPdfAction(saveSheetReport(*sheet_, logoBytes_), label);
 }
 
 QCoro::Task<void> AthleteFormPage::printPdf() {
-    static const PdfOutputService output;
     const QString label = u"la stampa"_s;
-    co_await runPdfAction(output.printPdf(*sheet_, logoBytes_), label);
+    co_await runPdfAction(printSheetReport(*sheet_, logoBytes_), label);
 }
 
 QCoro::Task<void> AthleteFormPage::runPdfAction(QCoro::Task<void> action, QString label) {

@@ -4,23 +4,30 @@
 #include "core/errors.h"
 #include "core/platform/async/action_result.h"
 #include "core/sheet/sheet_vocabulary.h"
-#include "ui/dialogs/confirm_dialog.h"
+#include "ui/dialogs/reassessment_dialog.h"
 #include "ui/home/athlete_sheet_picker.h"
+#include "ui/home/backup/auto_backup_actions.h"
+#include "ui/home/backup/backup_progress_bar.h"
+#include "ui/home/backup/database_backup_actions.h"
+#include "ui/home/backup/database_health_actions.h"
+#include "ui/home/branding_actions.h"
+#include "ui/home/csv_export_action.h"
 #include "ui/home/home_athlete_grid.h"
+#include "ui/home/home_messages.h"
+#include "ui/home/sheet_deletion.h"
+#include "ui/home/technician_setup.h"
 #include "ui/kit/busy_indicator.h"
 #include "ui/kit/buttons.h"
-#include "ui/kit/page_stack.h"
 #include "ui/kit/notice_strip.h"
+#include "ui/kit/page_stack.h"
 #include "ui/kit/title_bar.h"
 #include "ui/kit/transient_message.h"
 #include "ui/theme/theme_toggle.h"
 #include "ui/trend/athlete_trend_page.h"
 
 #include <QLabel>
-#include <QProgressBar>
 #include <QStackedWidget>
 #include <QVBoxLayout>
-
 #include <exception>
 
 using namespace Qt::StringLiterals;
@@ -67,28 +74,30 @@ QCoro::Task<std::shared_ptr<AthleteSheet>> scoresOf(std::shared_ptr<SheetSummary
 
 } // namespace
 
-HomeScreen::HomeScreen(PageStack& pages, ThemeMode themeMode, std::function<void(ThemeMode)> onThemeModeChanged,
-                       BrandingSettings branding, std::function<void(BrandingSettings)> onBrandingChanged,
-                       QWidget* parent)
+HomeScreen::HomeScreen(PageStack& pages, ThemeMode themeMode,
+                       std::function<void(ThemeMode)> onThemeModeChanged, BrandingSettings branding,
+                       std::function<void(BrandingSettings)> onBrandingChanged, QWidget* parent)
     : QWidget(parent)
     , pages_(pages)
     , themeMode_(themeMode)
     , onThemeModeChanged_(std::move(onThemeModeChanged))
-    , branding_(std::move(branding))
-    , onBrandingChanged_(std::move(onBrandingChanged))
+    , branding_(branding)
     , title_(new QLabel(this))
     , themeToggle_(new ThemeToggle(themeMode, onThemeModeChanged_, this))
     , body_(new QStackedWidget(this))
     , errorText_(new QLabel(this))
-    , backupProgress_(new QProgressBar(this))
-    , reminder_(new NoticeStrip(NoticeStrip::Tone::Calm, u"Esporta ora"_s, [this] { exportDatabase(); }, this)) {
+    , backupProgress_(new BackupProgressBar(this))
+    , technician_(new TechnicianSetup(this))
+    , brandingActions_(new BrandingActions(this, std::move(branding), std::move(onBrandingChanged))) {
     // Issued before the widgets are built: on a large file the database reads for most of a start.
     StartReads reads = startReading();
+    makeActions();
     setObjectName(u"home-screen"_s);
     const auto [bar, column] = titledPage(this, false);
     titleBar_ = bar;
     auto* logo = new QLabel(bar);
-    logo->setPixmap(QPixmap(u":/assets/logo.png"_s).scaled(32, 32, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    logo->setPixmap(
+        QPixmap(u":/assets/logo.png"_s).scaled(32, 32, Qt::KeepAspectRatio, Qt::SmoothTransformation));
     logo->setAccessibleName(u"Logo Deduvere"_s);
     bar->titleRow()->addWidget(logo);
     bar->titleRow()->addSpacing(10);
@@ -100,19 +109,19 @@ HomeScreen::HomeScreen(PageStack& pages, ThemeMode themeMode, std::function<void
     bar->addAction(reassessmentButton);
     auto* autoBackupButton = new IconButton(IconKind::Save, u"Backup automatico"_s, bar);
     autoBackupButton->setObjectName(u"auto-backup-button"_s);
-    connect(autoBackupButton, &QToolButton::clicked, this, [this] { editAutoBackup(); });
+    connect(autoBackupButton, &QToolButton::clicked, this, [this] { autoBackup_->editSettings(); });
     bar->addAction(autoBackupButton);
     bar->addAction(themeToggle_);
     auto* logoButton = new LabelButton(u"Logo"_s, ButtonVariant::Text, IconKind::Image, bar);
-    connect(logoButton, &QPushButton::clicked, this, [this] { pickLogo(); });
+    connect(logoButton, &QPushButton::clicked, this, [this] { brandingActions_->pickLogo(); });
     bar->addAction(logoButton);
-    auto* organizationButton = new LabelButton(u"Organizzazione"_s, ButtonVariant::Text, IconKind::Business, bar);
-    connect(organizationButton, &QPushButton::clicked, this, [this] { editOrganization(); });
+    auto* organizationButton =
+        new LabelButton(u"Organizzazione"_s, ButtonVariant::Text, IconKind::Business, bar);
+    connect(organizationButton, &QPushButton::clicked, this,
+            [this] { brandingActions_->editOrganization(); });
     bar->addAction(organizationButton);
     bar->addTrailingGap(8);
-    reminder_->setObjectName(u"backup-reminder"_s);
-    reminder_->hide();
-    column->addWidget(reminder_);
+    column->addWidget(autoBackup_->reminder());
 
     loadingPage_ = new QWidget(body_);
     auto* loadingLayout = new QVBoxLayout(loadingPage_);
@@ -123,10 +132,10 @@ HomeScreen::HomeScreen(PageStack& pages, ThemeMode themeMode, std::function<void
         {
             .onNewSheet = [this] { newSheet(); },
             .onOpenAthlete = [this](const SummaryList& group) { openAthlete(group); },
-            .onDeleteSheets = [this](const SummaryList& sheets) { deleteSheets(sheets); },
-            .onImportDatabase = [this] { importDatabase(); },
-            .onUndoImport = [this] { undoImport(); },
-            .onExportDatabase = [this] { exportDatabase(); },
+            .onDeleteSheets = [this](const SummaryList& sheets) { deletion_->deleteSheets(sheets); },
+            .onImportDatabase = [this] { backupActions_->importDatabase(); },
+            .onUndoImport = [this] { backupActions_->undoImport(); },
+            .onExportDatabase = [this] { backupActions_->exportDatabase(); },
             .onExportCsv = [this] { exportCsv(); },
         },
         body_);
@@ -154,16 +163,44 @@ HomeScreen::HomeScreen(PageStack& pages, ThemeMode themeMode, std::function<void
     body_->addWidget(errorPage_);
     column->addWidget(body_, 1);
 
-    // The share of a backup written or read, shown while one runs.
-    backupProgress_->setObjectName(u"backup-progress"_s);
-    backupProgress_->setAccessibleName(u"Avanzamento del backup"_s);
-    backupProgress_->setRange(0, 100);
-    backupProgress_->setTextVisible(true);
-    backupProgress_->hide();
     column->addWidget(backupProgress_);
 
     rebuild();
     initialize(std::move(reads));
+}
+
+void HomeScreen::makeActions() {
+    backupActions_ = new DatabaseBackupActions(
+        this, backupProgress_,
+        {.reload = [this] { return load(); },
+         .importUndoable = [this](bool undoable) { grid_->setImportUndoable(undoable); },
+         .backupWritten = [this] { return autoBackup_->noteBackupWritten(); }});
+    autoBackup_ = new AutoBackupActions(this, backupProgress_,
+                                        {.exportNow = [this] { backupActions_->exportDatabase(); },
+                                         .hasSheets = [this] { return !summaries_.empty(); }});
+    auto placeStrip = [this](QWidget* strip) {
+        static_cast<QVBoxLayout*>(layout())->insertWidget(layout()->indexOf(titleBar_) + 1, strip);
+    };
+    auto fileInUse = [this](bool inUse) {
+        titleBar_->setEnabled(!inUse);
+        body_->setEnabled(!inUse);
+    };
+    auto restored = [this] {
+        backupActions_->forgetImport();
+        return load();
+    };
+    health_ = new DatabaseHealthActions(
+        this, backupProgress_,
+        {.placeStrip = placeStrip, .fileInUse = fileInUse, .restored = restored, .technician = [this] {
+             return technician_->technician();
+         }});
+    auto leavePage = [this](const SummaryList& sheets) {
+        // A sheet deleted from its own page leaves it.
+        if (pages_.depth() > 1 && sheets.size() == 1)
+            pages_.pop();
+    };
+    deletion_ =
+        new SheetDeletion(this, summaries_, {.listChanged = [this] { rebuild(); }, .deleted = leavePage});
 }
 
 void HomeScreen::setThemeMode(ThemeMode mode) {
@@ -173,7 +210,20 @@ void HomeScreen::setThemeMode(ThemeMode mode) {
 
 void HomeScreen::setBranding(const BrandingSettings& branding) {
     branding_ = branding;
+    brandingActions_->setBranding(branding);
     title_->setText(branding_.title());
+}
+
+bool HomeScreen::isBackingUp() const {
+    return autoBackup_->isRunning();
+}
+
+QCoro::Task<void> HomeScreen::endAutoBackup() {
+    return autoBackup_->stop();
+}
+
+void HomeScreen::stopHealthCheck() {
+    health_->stopCheck();
 }
 
 void HomeScreen::rebuild() {
@@ -183,7 +233,7 @@ void HomeScreen::rebuild() {
         return;
     body_->setCurrentWidget(grid_);
     grid_->setSheets(summaries_);
-    refreshReminder();
+    autoBackup_->refreshReminder();
     if (picker_)
         picker_->refresh();
 }
@@ -198,7 +248,7 @@ void HomeScreen::showLoadFailure(const std::exception& error) {
 }
 
 HomeScreen::StartReads HomeScreen::startReading() {
-    return {technicianRepository_.read(), reassessmentStore_.load(), repository_.findSummaries()};
+    return {technician_->read(), reassessmentStore_.load(), repository_.findSummaries()};
 }
 
 QCoro::Task<void> HomeScreen::load() {
@@ -242,12 +292,13 @@ QCoro::Task<void> HomeScreen::leaveOutUnreadableScores(QCoro::Task<std::unordere
         rebuild();
     const size_t unreadable = static_cast<size_t>(unreadableTimes) + listed - summaries_.size();
     if (unreadable > 0)
-        showTransientMessage(this, u"%1 schede non leggibili sono state lasciate nel database"_s.arg(unreadable));
-    runAutoBackup();
+        showTransientMessage(this,
+                             u"%1 schede non leggibili sono state lasciate nel database"_s.arg(unreadable));
+    autoBackup_->runIfDue();
 }
 
 QCoro::Task<void> HomeScreen::newSheet() {
-    auto sheet = newEmptySheet(Timestamp::now(), technician_);
+    auto sheet = newEmptySheet(Timestamp::now(), technician_->technician());
     co_await saveAndOpen(std::move(sheet));
 }
 
@@ -257,12 +308,12 @@ QCoro::Task<void> HomeScreen::newSheetFor(std::shared_ptr<SheetSummary> base) {
     if (!self)
         co_return;
     if (!whole) {
-        showReadFailure(whole.failure);
+        showReadFailure(this, whole.failure);
         co_return;
     }
     if (!*whole.value)
         co_return;
-    auto sheet = newSheetLike(Timestamp::now(), **whole.value, technician_);
+    auto sheet = newSheetLike(Timestamp::now(), **whole.value, technician_->technician());
     co_await saveAndOpen(std::move(sheet));
 }
 
@@ -287,13 +338,14 @@ AthleteSheetPicker* HomeScreen::makePicker(const SummaryList& group) {
     return new AthleteSheetPicker(
         group, reassessmentRule_,
         {.onOpenSheet = [this](const std::shared_ptr<SheetSummary>& sheet) { openSummary(sheet); },
-                .onNewSheet =
-                    [this, base = group.front()] {
-                        pages_.pop();
-                        newSheetFor(base);
-                    },
-                .onDeleteSheet = [this](const std::shared_ptr<SheetSummary>& sheet) { deleteSheets({sheet}); },
-                .onShowTrend = [this](const SummaryList& sheets) { showTrend(sheets); }});
+         .onNewSheet =
+             [this, base = group.front()] {
+                 pages_.pop();
+                 newSheetFor(base);
+             },
+         .onDeleteSheet =
+             [this](const std::shared_ptr<SheetSummary>& sheet) { deletion_->deleteSheets({sheet}); },
+         .onShowTrend = [this](const SummaryList& sheets) { showTrend(sheets); }});
 }
 
 QCoro::Task<void> HomeScreen::openAthlete(SummaryList group) {
@@ -303,15 +355,17 @@ QCoro::Task<void> HomeScreen::openAthlete(SummaryList group) {
         if (!sheet->authorship())
             unread << sheet->id();
     if (!unread.isEmpty()) {
-        const ActionResult<QHash<QString, Authorship>> found = co_await resultOf(repository_.findAuthorship(unread));
+        const ActionResult<QHash<QString, Authorship>> found =
+            co_await resultOf(repository_.findAuthorship(unread));
         if (!self)
             co_return;
         if (!found) {
-            showReadFailure(found.failure);
+            showReadFailure(this, found.failure);
             co_return;
         }
         for (const auto& sheet : group)
-            if (const auto authorship = found.value->constFind(sheet->id()); authorship != found.value->cend())
+            if (const auto authorship = found.value->constFind(sheet->id());
+                authorship != found.value->cend())
                 sheet->setAuthorship(*authorship);
     }
     AthleteSheetPicker* picker = makePicker(group);
@@ -326,11 +380,12 @@ QCoro::Task<void> HomeScreen::showTrend(SummaryList group) {
     QStringList ids;
     for (const auto& sheet : group)
         ids << sheet->id();
-    const ActionResult<SheetList> scores = co_await resultOf(repository_.findEach(ids, SheetParts::DateAndScores));
+    const ActionResult<SheetList> scores =
+        co_await resultOf(repository_.findEach(ids, SheetParts::DateAndScores));
     if (!self)
         co_return;
     if (!scores)
-        showReadFailure(scores.failure);
+        showReadFailure(this, scores.failure);
     else
         pages_.push(new AthleteTrendPage(*scores.value));
 }
@@ -345,11 +400,12 @@ QCoro::Task<std::shared_ptr<AthleteSheet>> HomeScreen::wholeSheet(std::shared_pt
 
 QCoro::Task<void> HomeScreen::openSummary(std::shared_ptr<SheetSummary> summary) {
     QPointer<HomeScreen> self = this;
-    const ActionResult<std::shared_ptr<AthleteSheet>> sheet = co_await resultOf(wholeSheet(std::move(summary)));
+    const ActionResult<std::shared_ptr<AthleteSheet>> sheet =
+        co_await resultOf(wholeSheet(std::move(summary)));
     if (!self)
         co_return;
     if (!sheet)
-        showReadFailure(sheet.failure);
+        showReadFailure(this, sheet.failure);
     else if (*sheet.value)
         co_await openSheet(*sheet.value);
 }
@@ -384,10 +440,6 @@ void HomeScreen::refreshSummary(const AthleteSheet& sheet) {
             *summary = SheetSummary::of(sheet);
 }
 
-void HomeScreen::showReadFailure(const QString& failure) {
-    showTransientMessage(this, u"Lettura non riuscita: "_s + failure);
-}
-
 QCoro::Task<bool> HomeScreen::saveSheet(std::shared_ptr<AthleteSheet> sheet) {
     QPointer<HomeScreen> self = this;
     // The lists show the sheet as it is in memory, saved or not.
@@ -398,7 +450,7 @@ QCoro::Task<bool> HomeScreen::saveSheet(std::shared_ptr<AthleteSheet> sheet) {
     if (!saved) {
         // Kept in memory and saved again on the next change, on close and when the window closes.
         unsaved_.insert(sheet);
-        showTransientMessage(this, u"Salvataggio non riuscito: "_s + saved.failure);
+        showSaveFailure(this, saved.failure);
         co_return false;
     }
     unsaved_.erase(sheet);
@@ -406,7 +458,9 @@ QCoro::Task<bool> HomeScreen::saveSheet(std::shared_ptr<AthleteSheet> sheet) {
     co_return true;
 }
 
-bool HomeScreen::hasWorkToSave() const { return !editing_.empty() || !unsaved_.empty(); }
+bool HomeScreen::hasWorkToSave() const {
+    return !editing_.empty() || !unsaved_.empty();
+}
 
 QCoro::Task<std::optional<QString>> HomeScreen::saveWorkBeforeClosing() {
     QPointer<HomeScreen> self = this;
@@ -423,79 +477,56 @@ QCoro::Task<std::optional<QString>> HomeScreen::saveWorkBeforeClosing() {
     co_return failure;
 }
 
-QCoro::Task<void> HomeScreen::deleteSheets(SummaryList sheets) {
+QCoro::Task<void> HomeScreen::initialize(StartReads reads) {
     QPointer<HomeScreen> self = this;
-    const QString title = sheets.size() == 1 ? u"Eliminare la scheda?"_s : u"Eliminare l’atleta?"_s;
-    const QString text = u"%1 schede verranno eliminate definitivamente."_s.arg(sheets.size());
-    const QString cancel = u"Annulla"_s;
-    const QString confirm = u"Elimina"_s;
-    const bool confirmed = co_await askConfirmation(this, title, text, cancel, confirm);
-    if (!self || !confirmed)
+    try {
+        if (!co_await technician_->settle(std::move(reads.technician)))
+            co_return;
+    } catch (const std::exception& error) {
+        if (self)
+            showInitializationError(
+                u"Impossibile leggere o salvare i dati del tecnico: %1"_s.arg(failureText(error)));
         co_return;
-    const SummaryList before = summaries_;
-    std::erase_if(summaries_, [&](const auto& held) { return std::find(sheets.begin(), sheets.end(), held) != sheets.end(); });
-    rebuild();
+    }
+    if (!self)
+        co_return;
+    try {
+        co_await showSheets(std::move(reads.rule), std::move(reads.summaries));
+    } catch (const std::exception& error) {
+        if (self)
+            showLoadFailure(error);
+        co_return;
+    }
+    if (!self)
+        co_return;
+    co_await technician_->attributeLegacySheets();
+    if (self)
+        co_await health_->checkOnceADay();
+}
+
+QCoro::Task<void> HomeScreen::editReassessment() {
+    QPointer<HomeScreen> self = this;
+    const ReassessmentRule current = reassessmentRule_;
+    const std::optional<ReassessmentRule> rule = co_await ReassessmentDialog::ask(this, current);
+    if (!self || !rule)
+        co_return;
+    reassessmentRule_ = *rule;
+    grid_->setReassessmentRule(*rule);
+    QString failure;
+    try {
+        co_await reassessmentStore_.save(*rule);
+    } catch (const std::exception& error) {
+        failure = QString::fromUtf8(error.what());
+    }
+    if (self && !failure.isNull())
+        showSaveFailure(this, failure);
+}
+
+QCoro::Task<void> HomeScreen::exportCsv() {
     QStringList ids;
-    for (const auto& sheet : sheets)
-        ids << sheet->id();
-    // Counted before the deletion is queued: an older offer that ends from now on must not
-    // forget the rows this one keeps.
-    const int offer = ++deletionOffer_;
-    const ActionResult<void> deleted = co_await resultOf(repository_.deleteSheets(std::move(ids)));
-    if (!self)
-        co_return;
-    if (!deleted) {
-        for (const auto& sheet : sheets)
-            restore(sheet, before);
-        rebuild();
-        showTransientMessage(this, u"Eliminazione non riuscita: "_s + deleted.failure);
-        endDeletionOffer(offer);
-        co_return;
-    }
-    const QString done = sheets.size() == 1 ? u"Scheda eliminata"_s : u"Atleta eliminato"_s;
-    UndoAction undo;
-    undo.label = u"Annulla"_s;
-    undo.undo = [self, sheets, before, offer] {
-        if (self)
-            self->undoDeletion(sheets, before, offer);
-    };
-    undo.onExpired = [self, offer] {
-        if (self)
-            self->endDeletionOffer(offer);
-    };
-    showTransientMessage(this, done, std::move(undo), undoOfferDuration);
-    if (pages_.depth() > 1 && sheets.size() == 1)
-        pages_.pop();
-}
-
-QCoro::Task<void> HomeScreen::undoDeletion(SummaryList sheets, SummaryList before, int offer) {
-    QPointer<HomeScreen> self = this;
-    const ActionResult<void> restored = co_await resultOf(repository_.restoreDeleted());
-    if (!self)
-        co_return;
-    if (!restored) {
-        showTransientMessage(this, u"Ripristino non riuscito: "_s + restored.failure);
-        endDeletionOffer(offer);
-        co_return;
-    }
-    for (const auto& sheet : sheets)
-        restore(sheet, before);
-    rebuild();
-}
-
-void HomeScreen::endDeletionOffer(int offer) {
-    // Not awaited: failing to let go of the kept rows changes nothing stored.
-    if (offer == deletionOffer_)
-        repository_.forgetDeleted();
-}
-
-void HomeScreen::restore(const std::shared_ptr<SheetSummary>& sheet, const SummaryList& before) {
-    // Back where it stood, before the first sheet that followed it then and is still listed.
-    auto next = std::find(before.begin(), before.end(), sheet);
-    auto at = summaries_.end();
-    for (++next; next != before.end() && at == summaries_.end(); ++next)
-        at = std::find(summaries_.begin(), summaries_.end(), *next);
-    summaries_.insert(at, sheet);
+    for (const auto& summary : summaries_)
+        ids << summary->id();
+    co_await exportSheetsCsv(this, std::move(ids));
 }
 
 } // namespace deduvere

@@ -1,7 +1,6 @@
 #include "ui/platform/desktop_file_dialogs.h"
 
 #include "core/platform/async/next_signal.h"
-#include "core/platform/file_io.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -50,22 +49,6 @@ bool DesktopFileDialogs::usePortal() {
     return *portalAvailable_;
 }
 
-QCoro::Task<std::optional<QByteArray>> DesktopFileDialogs::openFile(QString title, FileFilter filter) {
-    const std::optional<QString> path = co_await choosePathToOpen(std::move(title), std::move(filter));
-    if (!path)
-        co_return std::nullopt;
-    co_return co_await readWholeFile(*path);
-}
-
-QCoro::Task<std::optional<QString>> DesktopFileDialogs::saveFile(QString title, QString proposedName,
-                                                                 QByteArray bytes) {
-    std::optional<QString> path = co_await choosePathToSave(std::move(title), std::move(proposedName));
-    if (!path)
-        co_return std::nullopt;
-    co_await writeFileAtomically(*path, std::move(bytes));
-    co_return path;
-}
-
 QCoro::Task<std::optional<QString>> DesktopFileDialogs::choosePathToOpen(QString title, FileFilter filter) {
     std::optional<FileFilter> chosenFilter = std::move(filter);
     co_return co_await choose(std::move(title), std::move(chosenFilter), std::nullopt);
@@ -89,7 +72,8 @@ QCoro::Task<std::optional<QString>> DesktopFileDialogs::chooseFolder(QString tit
     co_return co_await selecting;
 }
 
-QCoro::Task<std::optional<QString>> DesktopFileDialogs::choose(QString title, std::optional<FileFilter> filter,
+QCoro::Task<std::optional<QString>> DesktopFileDialogs::choose(QString title,
+                                                               std::optional<FileFilter> filter,
                                                                std::optional<QString> proposedName) {
     if (usePortal()) {
         try {
@@ -104,9 +88,9 @@ QCoro::Task<std::optional<QString>> DesktopFileDialogs::choose(QString title, st
     co_return co_await chooseWithQtDialog(std::move(title), std::move(filter), std::move(proposedName));
 }
 
-QCoro::Task<std::optional<QString>> DesktopFileDialogs::chooseWithQtDialog(QString title,
-                                                                         std::optional<FileFilter> filter,
-                                                                         std::optional<QString> proposedName) {
+QCoro::Task<std::optional<QString>>
+DesktopFileDialogs::chooseWithQtDialog(QString title, std::optional<FileFilter> filter,
+                                       std::optional<QString> proposedName) {
     QCoro::Task<std::optional<QString>> selecting = selectedBy(makeQtDialog(title, filter, proposedName));
     co_return co_await selecting;
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/platform/file_dialog_service.h"
 #include "core/platform/portal_file_chooser.h"
+#include "ui/platform/file_dialog_service.h"
 
 #include <optional>
 
@@ -15,9 +15,6 @@ class DesktopFileDialogs : public FileDialogService {
 public:
     explicit DesktopFileDialogs(QDBusConnection bus = QDBusConnection::sessionBus());
 
-    QCoro::Task<std::optional<QByteArray>> openFile(QString title, FileFilter filter) override;
-    QCoro::Task<std::optional<QString>> saveFile(QString title, QString proposedName,
-                                                 QByteArray bytes) override;
     QCoro::Task<std::optional<QString>> choosePathToOpen(QString title, FileFilter filter) override;
     QCoro::Task<std::optional<QString>> choosePathToSave(QString title, QString proposedName) override;
     QCoro::Task<std::optional<QString>> chooseFolder(QString title) override;

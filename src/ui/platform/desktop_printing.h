@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/platform/print_service.h"
+#include "ui/platform/print_service.h"
 
 #include <QPrinter>
 

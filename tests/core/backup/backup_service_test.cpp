@@ -6,8 +6,6 @@
 #include "core/storage/schema.h"
 #include "core/storage/storage_error_text.h"
 #include "support/await_task.h"
-#include "support/fake_file_dialogs.h"
-#include "support/fake_password_prompt.h"
 #include "support/qt_printers.h"
 #include "support/sql_jobs.h"
 #include "support/sqlite_file.h"
@@ -582,32 +580,6 @@ TEST_F(BackupServiceTest, FileFaultsAreReportedAndLeaveNothingBehind) {
     EXPECT_NE(errorOf(service.writeBackupFile(QStringLiteral("plain/backup.zav"))), QString());
     EXPECT_EQ(QDir().entryList({QStringLiteral("*backup*")}, QDir::AllEntries | QDir::NoDotAndDotDot),
               QStringList());
-}
-
-TEST_F(BackupServiceTest, ExportAndImportGoThroughTheFileDialogs) {
-    FakeFileDialogs& dialogs = installFakeFileDialogs();
-    FakePasswordPrompt prompt;
-    prompt.exportAnswers.push_back(ExportProtection{});
-    dialogs.savePathAnswers = {std::nullopt, QStringLiteral("chosen.zav")};
-    // A sheet the program cannot read stays out of the backup, and the export tells so.
-    file.exec(QStringLiteral("INSERT INTO athlete_sheets (id, created_at, updated_at) "
-                             "VALUES ('late', 'ieri', '2025-01-01T10:00:00.000')"));
-    EXPECT_EQ(awaitTask(service.exportDatabase(prompt)), std::nullopt);
-    EXPECT_FALSE(QFile::exists(QStringLiteral("chosen.zav")));
-    EXPECT_EQ(awaitTask(service.exportDatabase(prompt)), std::optional<int>(1));
-    ASSERT_EQ(dialogs.asked.size(), 2u);
-    EXPECT_EQ(dialogs.asked[1].title, QStringLiteral("Esporta database"));
-    EXPECT_EQ(dialogs.asked[1].proposedName, QStringLiteral("deduvere_backup.zav"));
-    EXPECT_TRUE(codec.decrypt(readFile(QStringLiteral("chosen.zav"))).startsWith("{\"format\":1,"));
-
-    dialogs.openPathAnswers = {std::nullopt,
-                               writeFile(codec.encrypt(backup(sheetRow("a"), fieldRows("a", "A", "1"))))};
-    EXPECT_FALSE(awaitTask(service.importDatabase(prompt)));
-    EXPECT_TRUE(awaitTask(service.importDatabase(prompt)));
-    EXPECT_EQ(dialogs.asked[2].title, QStringLiteral("Importa database"));
-    EXPECT_EQ(dialogs.asked[2].filter.name, QStringLiteral("Custom"));
-    EXPECT_EQ(dialogs.asked[2].filter.patterns, QStringList{QStringLiteral("*.zav")});
-    EXPECT_EQ(file.scalar(QStringLiteral("SELECT count(*) FROM athlete_sheets")), QStringLiteral("2"));
 }
 
 // A file made with SQLite's former default of 4 KiB pages, before the program chose larger ones.

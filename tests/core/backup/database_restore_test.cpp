@@ -4,8 +4,6 @@
 #include "core/storage/app_database.h"
 #include "support/await_task.h"
 #include "support/damaged_database.h"
-#include "support/fake_file_dialogs.h"
-#include "support/fake_password_prompt.h"
 #include "support/file_bytes.h"
 #include "support/sql_jobs.h"
 #include "support/sqlite_file.h"
@@ -67,14 +65,17 @@ protected:
         damagedBytes = readFileBytes(databaseFilePath());
     }
 
-    // What the restore yields: "true", "false" or the text of its error.
-    QString restore() {
+    // What the restore of the backup at path yields: "true" or the text of its error.
+    QString restore(const QString& path, std::optional<QString> givenPassword = std::nullopt) {
         const Timestamp::ClockReplacement clock([] {
             return Timestamp::fromLocal(QDateTime(QDate(2025, 3, 5), QTime(14, 7, 31), Qt::LocalTime));
         });
+        std::optional<SecretBytes> secret;
+        if (givenPassword)
+            secret = SecretBytes::fromText(*givenPassword);
         try {
-            return awaitTask(restoreDatabaseFromBackup(service, prompt, coach)) ? QStringLiteral("true")
-                                                                                : QStringLiteral("false");
+            awaitTask(restoreDatabaseFromBackup(service, path, std::move(secret), coach));
+            return QStringLiteral("true");
         } catch (const AppError& error) {
             return error.message();
         }
@@ -82,8 +83,6 @@ protected:
 
     const QString plainBackup = QDir::current().absoluteFilePath(QStringLiteral("backup.zav"));
     const QString lockedBackup = QDir::current().absoluteFilePath(QStringLiteral("locked.zav"));
-    FakeFileDialogs& dialogs = installFakeFileDialogs();
-    FakePasswordPrompt prompt;
     DatabaseBackupService service;
     QByteArray damagedBytes;
 };
@@ -100,12 +99,10 @@ class SuccessfulRestoreTest : public DatabaseRestoreTest, public ::testing::With
 TEST_P(SuccessfulRestoreTest, SetsTheDamagedFileAsideAndHoldsTheBackupWithTheCoachsSettings) {
     const Restored& c = GetParam();
     prepare(c.damaged);
-    dialogs.openPathAnswers = {c.locked ? lockedBackup : plainBackup};
-    prompt.importAnswers = {password};
-
-    EXPECT_EQ(restore(), QStringLiteral("true"));
-    EXPECT_EQ(dialogs.asked.at(0).title, QStringLiteral("Ripristina da backup"));
-    EXPECT_EQ(prompt.importProblems.size(), c.locked ? 1u : 0u);
+    if (c.locked)
+        EXPECT_EQ(restore(lockedBackup, password), QStringLiteral("true"));
+    else
+        EXPECT_EQ(restore(plainBackup), QStringLiteral("true"));
     EXPECT_EQ(databaseFolder(), (QStringList{QStringLiteral("deduvere.sqlite"), asideName}));
     EXPECT_TRUE(readFileBytes(QStringLiteral("databases/") + asideName) == damagedBytes);
     SqliteFile file;
@@ -127,8 +124,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct Refused {
     const char* name;
-    std::optional<QString> chosen; // relative to the working folder
-    QStringList passwords;
+    QString chosen; // relative to the working folder
+    std::optional<QString> password;
     QString outcome;
 };
 
@@ -141,12 +138,7 @@ TEST_P(FailedRestoreTest, LeavesTheDamagedFileWhereItWasAndNothingElse) {
     QByteArray tampered = readFileBytes(plainBackup);
     tampered[tampered.size() / 2] = static_cast<char>(tampered[tampered.size() / 2] ^ 0x20);
     writeFileBytes(QStringLiteral("tampered.zav"), tampered);
-    if (c.chosen)
-        dialogs.openPathAnswers = {QDir::current().absoluteFilePath(*c.chosen)};
-    for (const QString& answer : c.passwords)
-        prompt.importAnswers.push_back(answer);
-
-    EXPECT_EQ(restore(), c.outcome);
+    EXPECT_EQ(restore(QDir::current().absoluteFilePath(c.chosen), c.password), c.outcome);
     EXPECT_EQ(databaseFolder(), QStringList{QStringLiteral("deduvere.sqlite")});
     EXPECT_TRUE(readFileBytes(databaseFilePath()) == damagedBytes);
     // The program goes on with the damaged file.
@@ -159,16 +151,15 @@ TEST_P(FailedRestoreTest, LeavesTheDamagedFileWhereItWasAndNothingElse) {
 INSTANTIATE_TEST_SUITE_P(
     Failures, FailedRestoreTest,
     ::testing::Values(
-        Refused{"fileDialogCancelled", std::nullopt, {}, QStringLiteral("false")},
-        Refused{"notABackup", QStringLiteral("other.zav"), {}, QStringLiteral("File ZAV non valido")},
+        Refused{"notABackup", QStringLiteral("other.zav"), std::nullopt, QStringLiteral("File ZAV non valido")},
         Refused{"tamperedBackup",
                 QStringLiteral("tampered.zav"),
-                {},
+                std::nullopt,
                 QStringLiteral("File ZAV danneggiato o non autentico")},
-        Refused{"wrongPasswordThenGivenUp",
+        Refused{"wrongPassword",
                 QStringLiteral("locked.zav"),
-                {QStringLiteral("arco")},
-                QStringLiteral("false")}),
+                QStringLiteral("arco"),
+                QStringLiteral("Password errata o backup danneggiato")}),
     [](const auto& test) { return std::string(test.param.name); });
 
 } // namespace

@@ -3,8 +3,6 @@
 #include "core/storage/app_database.h"
 #include "core/storage/athlete_repository.h"
 #include "support/await_task.h"
-#include "support/fake_file_dialogs.h"
-#include "support/fake_password_prompt.h"
 #include "support/file_bytes.h"
 #include "support/sql_jobs.h"
 #include "support/sqlite_file.h"
@@ -131,47 +129,6 @@ TEST_F(ProtectedBackupServiceTest, AWrongPasswordOrATamperedFileStoresNothing) {
                   wrongMessage);
         EXPECT_EQ(file.allDataRows(), before);
     }
-}
-
-TEST_F(ProtectedBackupServiceTest, TheDialogsChooseTheFormatAndAskAgainAfterAWrongPassword) {
-    FakeFileDialogs& dialogs = installFakeFileDialogs();
-    FakePasswordPrompt prompt;
-    dialogs.savePathAnswers = {std::nullopt, QStringLiteral("a.zav"), QStringLiteral("b.zav"),
-                               QStringLiteral("c.zav")};
-    prompt.exportAnswers.push_back(std::nullopt);
-    prompt.exportAnswers.push_back(ExportProtection{});
-    prompt.exportAnswers.push_back(withPassword(password));
-
-    EXPECT_FALSE(awaitTask(service.exportDatabase(prompt)));
-    EXPECT_EQ(prompt.exportQuestions, 0); // asked only once a target is chosen
-    EXPECT_FALSE(awaitTask(service.exportDatabase(prompt)));
-    EXPECT_FALSE(QFile::exists(QStringLiteral("a.zav")));
-    EXPECT_TRUE(awaitTask(service.exportDatabase(prompt)));
-    EXPECT_EQ(readFileBytes(QStringLiteral("b.zav")).left(4), QByteArray("\x43\x52\x56\x01", 4));
-    EXPECT_TRUE(awaitTask(service.exportDatabase(prompt), std::chrono::seconds(60)));
-    const QByteArray locked = readFileBytes(QStringLiteral("c.zav"));
-    EXPECT_EQ(locked.left(4), QByteArray("\x43\x52\x56\x02", 4));
-    // The default cost is written in the header: N = 2^17, r = 8, p = 1.
-    EXPECT_EQ(locked.mid(4, 9), QByteArray("\x11\x00\x00\x00\x08\x00\x00\x00\x01", 9));
-
-    dialogs.openPathAnswers = {QStringLiteral("b.zav"), QStringLiteral("c.zav"), QStringLiteral("c.zav")};
-    prompt.importAnswers = {QStringLiteral("sbagliata"), password, std::nullopt};
-    emptySheets();
-    EXPECT_TRUE(awaitTask(service.importDatabase(prompt)));
-    EXPECT_TRUE(prompt.importProblems.empty()); // today's format asks nothing
-    EXPECT_EQ(sheetCount(), QStringLiteral("1"));
-
-    emptySheets();
-    EXPECT_TRUE(awaitTask(service.importDatabase(prompt), std::chrono::seconds(60)));
-    EXPECT_EQ(prompt.importProblems, (std::vector<std::optional<QString>>{std::nullopt, wrongMessage}));
-    EXPECT_EQ(sheetCount(), QStringLiteral("1"));
-
-    emptySheets();
-    EXPECT_FALSE(awaitTask(service.importDatabase(prompt), std::chrono::seconds(60)));
-    EXPECT_EQ(prompt.importProblems.size(), 3u);
-    EXPECT_EQ(sheetCount(), QStringLiteral("0"));
-    // Nothing of the password reaches the database.
-    EXPECT_FALSE(readFileBytes(databaseFilePath()).contains(password.toUtf8()));
 }
 
 } // namespace

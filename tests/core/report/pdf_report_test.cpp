@@ -1,14 +1,11 @@
 #include "core/errors.h"
-#include "core/platform/print_service.h"
 #include "core/report/pdf_components.h"
 #include "core/report/pdf_export_service.h"
 #include "core/report/pdf_file_name.h"
-#include "core/report/pdf_output_service.h"
 #include "core/report/pdf_profile_page.h"
 #include "core/report/pdf_radar.h"
 #include "core/sheet/assessment_definitions.h"
 #include "support/await_task.h"
-#include "support/fake_file_dialogs.h"
 #include "support/poppler.h"
 
 #include <QBuffer>
@@ -185,38 +182,6 @@ TEST(PdfReportTest, RadarGeometry) {
     EXPECT_NE(image.pixelColor(95, qRound(95 - 64.6)), QColor(Qt::white));
     EXPECT_NE(image.pixelColor(qFloor(95 + 64.6), 95), QColor(Qt::white));
     EXPECT_EQ(image.pixelColor(95, qRound(95 - 64.6) - 4), QColor(Qt::white));
-}
-
-TEST(PdfReportTest, SaveAndPrintGoThroughTheirServices) {
-    FakeFileDialogs& dialogs = installFakeFileDialogs();
-    struct FakePrinting : PrintService {
-        QByteArray pdf;
-        QString jobName;
-        QCoro::Task<void> printPdf(QByteArray bytes, QString name) override {
-            pdf = std::move(bytes);
-            jobName = std::move(name);
-            co_return;
-        }
-    };
-    auto printing = std::make_unique<FakePrinting>();
-    FakePrinting& printed = *printing;
-    PrintService::setInstance(std::move(printing));
-
-    AthleteSheet sheet = sheetWith({{QStringLiteral("cognome"), QStringLiteral("Rossi")},
-                                    {QStringLiteral("nome"), QStringLiteral("Mario")},
-                                    {QStringLiteral("stagione"), QStringLiteral("2025")}});
-    const PdfOutputService output;
-    awaitTask(output.savePdf(sheet, std::nullopt));
-    ASSERT_EQ(dialogs.asked.size(), 1u);
-    EXPECT_EQ(dialogs.asked[0].title, QStringLiteral("Salva scheda atleta"));
-    EXPECT_EQ(dialogs.asked[0].proposedName, QStringLiteral("Rossi_Mario_S2025.pdf"));
-    EXPECT_TRUE(dialogs.asked[0].bytes.startsWith("%PDF"));
-
-    // Unsaved edits are in the report.
-    sheet.setField(QStringLiteral("cognome"), QStringLiteral("Verdi"));
-    awaitTask(output.printPdf(sheet, std::nullopt));
-    EXPECT_EQ(printed.jobName, QStringLiteral("Verdi_Mario_S2025.pdf"));
-    EXPECT_TRUE(pageText(printed.pdf, 1).contains(QStringLiteral("Verdi")));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "core/errors.h"
 #include "support/await_task.h"
 #include "support/fake_file_dialogs.h"
+#include "support/file_bytes.h"
 #include "support/widget_helpers.h"
 #include "ui/charts/radar_chart.h"
 #include "ui/editor/assessment_row.h"
@@ -312,7 +313,8 @@ TEST(EditorTest, PhotoIsPickedKeptOnCancelAndRemoved) {
     auto* remove = editor.page->findChild<QWidget*>(QStringLiteral("remove-athlete-photo"));
     EXPECT_TRUE(remove->isHidden());
 
-    dialogs.openAnswers = {QByteArray("not an image"), std::nullopt};
+    writeFileBytes(QStringLiteral("not-an-image.png"), "not an image");
+    dialogs.openPathAnswers = {QStringLiteral("not-an-image.png"), std::nullopt};
     QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(100, 150));
     waitUntil([&] { return editor.sheet->photoBytes().has_value(); });
     EXPECT_EQ(editor.sheet->photoBytes(), QByteArray("not an image"));
@@ -336,7 +338,8 @@ TEST(EditorTest, PhotoIsPickedKeptOnCancelAndRemoved) {
     QBuffer buffer(&photo);
     buffer.open(QIODevice::WriteOnly);
     QImage(1200, 900, QImage::Format_RGB32).save(&buffer, "JPEG");
-    dialogs.openAnswers = {photo};
+    writeFileBytes(QStringLiteral("photo.jpg"), photo);
+    dialogs.openPathAnswers = {QStringLiteral("photo.jpg")};
     QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(100, 150));
     waitUntil([&] { return qobject_cast<PhotoBox*>(box)->showsPhoto(); });
     EXPECT_EQ(editor.sheet->photoBytes(), photo);
@@ -363,14 +366,12 @@ namespace {
 
 TEST(EditorTest, PdfActionFailuresAreReportedWhileTheEditorIsShown) {
     struct FailingDialogs : FileDialogService {
-        QCoro::Task<std::optional<QByteArray>> openFile(QString, FileFilter) override { co_return std::nullopt; }
         QCoro::Task<std::optional<QString>> choosePathToOpen(QString, FileFilter) override { co_return std::nullopt; }
-        QCoro::Task<std::optional<QString>> choosePathToSave(QString, QString) override { co_return std::nullopt; }
-        QCoro::Task<std::optional<QString>> chooseFolder(QString) override { co_return std::nullopt; }
-        QCoro::Task<std::optional<QString>> saveFile(QString, QString, QByteArray) override {
+        QCoro::Task<std::optional<QString>> choosePathToSave(QString, QString) override {
             throw AppError(QStringLiteral("disco pieno"));
             co_return std::nullopt;
         }
+        QCoro::Task<std::optional<QString>> chooseFolder(QString) override { co_return std::nullopt; }
     };
     FileDialogService::setInstance(std::make_unique<FailingDialogs>());
     Editor editor;

@@ -47,15 +47,16 @@ protected:
     PrivateBus bus;
 };
 
-TEST_F(FileDialogsTest, OpenReadsTheChosenFileWhetherTheResponseComesLateOrEarly) {
+TEST_F(FileDialogsTest, OpenYieldsTheChosenPathWhetherTheResponseComesLateOrEarly) {
     for (const bool early : {false, true}) {
         SCOPED_TRACE(early);
         write("logo.png", QByteArray("\x89PNG bytes", 10));
         PrivateBus ownBus;
         ownBus.startPortal(uri("logo.png"), path("portal-record.jsonl"), early);
         DesktopFileDialogs dialogs(ownBus.connection());
-        EXPECT_EQ(awaitTask(dialogs.openFile(QStringLiteral("Importa database"), {QStringLiteral("Custom"), {QStringLiteral("*.zav")}})),
-                  QByteArray("\x89PNG bytes", 10));
+        EXPECT_EQ(awaitTask(dialogs.choosePathToOpen(QStringLiteral("Importa database"),
+                                                     {QStringLiteral("Custom"), {QStringLiteral("*.zav")}})),
+                  path("logo.png"));
     }
     const QList<QJsonObject> calls = asked();
     ASSERT_EQ(calls.size(), 2);
@@ -67,14 +68,13 @@ TEST_F(FileDialogsTest, OpenReadsTheChosenFileWhetherTheResponseComesLateOrEarly
               QByteArray(R"([["Custom",[[0,"*.zav"]]]])"));
 }
 
-TEST_F(FileDialogsTest, SaveWritesAndReplacesTheChosenFile) {
+TEST_F(FileDialogsTest, SaveYieldsTheChosenPathAndTouchesNoFile) {
     write("backup.zav", QByteArray(1000, 'x'));
     bus.startPortal(uri("backup.zav"), path("portal-record.jsonl"));
     DesktopFileDialogs dialogs(bus.connection());
-    EXPECT_EQ(awaitTask(dialogs.saveFile(QStringLiteral("Esporta database"), QStringLiteral("deduvere_backup.zav"),
-                                         QByteArray("nuovo"))),
+    EXPECT_EQ(awaitTask(dialogs.choosePathToSave(QStringLiteral("Esporta database"), QStringLiteral("deduvere_backup.zav"))),
               path("backup.zav"));
-    EXPECT_EQ(read("backup.zav"), QByteArray("nuovo"));
+    EXPECT_EQ(read("backup.zav"), QByteArray(1000, 'x'));
     const QList<QJsonObject> calls = asked();
     ASSERT_EQ(calls.size(), 1);
     EXPECT_EQ(calls[0].value(QStringLiteral("method")).toString(), QStringLiteral("SaveFile"));
@@ -87,8 +87,8 @@ TEST_F(FileDialogsTest, SaveWritesAndReplacesTheChosenFile) {
 TEST_F(FileDialogsTest, CancelGivesNoneAndWritesNothing) {
     bus.startPortal(QStringLiteral("cancel"), path("portal-record.jsonl"));
     DesktopFileDialogs dialogs(bus.connection());
-    EXPECT_EQ(awaitTask(dialogs.openFile(QString(), imageFileFilter())), std::nullopt);
-    EXPECT_EQ(awaitTask(dialogs.saveFile(QStringLiteral("Salva"), QStringLiteral("a.pdf"), QByteArray("x"))), std::nullopt);
+    EXPECT_EQ(awaitTask(dialogs.choosePathToOpen(QString(), imageFileFilter())), std::nullopt);
+    EXPECT_EQ(awaitTask(dialogs.choosePathToSave(QStringLiteral("Salva"), QStringLiteral("a.pdf"))), std::nullopt);
     EXPECT_EQ(QDir::current().entryList({QStringLiteral("*.pdf")}, QDir::Files), QStringList());
 }
 
@@ -102,7 +102,7 @@ TEST_F(FileDialogsTest, PortalErrorsReachTheCaller) {
         PrivateBus ownBus;
         ownBus.startPortal(QString::fromLatin1(c.answer), path("portal-record.jsonl"));
         DesktopFileDialogs dialogs(ownBus.connection());
-        EXPECT_EQ(errorOf(dialogs.openFile(QString(), imageFileFilter())), QString::fromUtf8(c.message)) << c.answer;
+        EXPECT_EQ(errorOf(dialogs.choosePathToOpen(QString(), imageFileFilter())), QString::fromUtf8(c.message)) << c.answer;
     }
 }
 
@@ -133,24 +133,23 @@ TEST_F(FileDialogsTest, APortalThatGoesAwayGivesWayToQtsOwnDialog) {
         PrivateBus ownBus;
         ownBus.startPortal(uri("logo.png"), path("portal-record.jsonl"));
         DesktopFileDialogs dialogs(ownBus.connection());
-        ASSERT_EQ(awaitTask(dialogs.openFile(QString(), imageFileFilter())), QByteArray("logo"));
+        ASSERT_EQ(awaitTask(dialogs.choosePathToOpen(QString(), imageFileFilter())), path("logo.png"));
         ownBus.stopPortal();
         if (whileOpen)
             ownBus.startPortal(QStringLiteral("vanish"), path("portal-record.jsonl"));
-        auto opening = dialogs.openFile(QString(), imageFileFilter());
+        auto opening = dialogs.choosePathToOpen(QString(), imageFileFilter());
         chooseInQtDialog(shownQtDialog(), path("other.png"));
-        EXPECT_EQ(awaitTask(std::move(opening)), QByteArray("other"));
+        EXPECT_EQ(awaitTask(std::move(opening)), path("other.png"));
         // And so on afterwards, saving too.
-        auto saving = dialogs.saveFile(QStringLiteral("Salva"), QStringLiteral("a.pdf"), QByteArray("pdf"));
+        auto saving = dialogs.choosePathToSave(QStringLiteral("Salva"), QStringLiteral("a.pdf"));
         chooseInQtDialog(shownQtDialog(), path("a.pdf"));
         EXPECT_EQ(awaitTask(std::move(saving)), path("a.pdf"));
-        EXPECT_EQ(read("a.pdf"), QByteArray("pdf"));
     }
 }
 
 TEST_F(FileDialogsTest, WithoutAPortalQtsOwnDialogOpensNotModal) {
     DesktopFileDialogs dialogs(bus.connection());
-    auto opening = dialogs.openFile(QString(), imageFileFilter());
+    auto opening = dialogs.choosePathToOpen(QString(), imageFileFilter());
     QFileDialog* dialog = shownQtDialog();
     EXPECT_EQ(dialog->windowModality(), Qt::NonModal);
     EXPECT_EQ(dialog->nameFilters(), QStringList{QStringLiteral("Image (*.bmp *.gif *.jpeg *.jpg *.png *.webp)")});

@@ -16,6 +16,7 @@ QVBoxLayout* dialogColumn(QDialog* dialog, const QString& objectName, const QStr
 
 // The row that ends a form dialog, at its right: "Annulla" rejects the dialog, the filled confirm
 // button runs onConfirm. Neither is a default button: Enter belongs to the fields.
-QHBoxLayout* cancelAndConfirmRow(QDialog* dialog, const QString& confirmText, std::function<void()> onConfirm);
+QHBoxLayout* cancelAndConfirmRow(QDialog* dialog, const QString& confirmText,
+                                 std::function<void()> onConfirm);
 
 } // namespace deduvere

@@ -1,23 +1,26 @@
-#include "core/report/pdf_output_service.h"
+#include "ui/editor/sheet_report_output.h"
 
-#include "core/platform/file_dialog_service.h"
-#include "core/platform/print_service.h"
+#include "core/platform/file_io.h"
 #include "core/report/pdf_export_service.h"
 #include "core/report/pdf_file_name.h"
+#include "ui/platform/file_dialog_service.h"
+#include "ui/platform/print_service.h"
 
 using namespace Qt::StringLiterals;
 
 namespace deduvere {
 
-QCoro::Task<void> PdfOutputService::savePdf(const AthleteSheet& sheet, std::optional<QByteArray> logoBytes) const {
+QCoro::Task<void> saveSheetReport(AthleteSheet sheet, std::optional<QByteArray> logoBytes) {
     PdfExportService exporter;
     QByteArray pdf = co_await exporter.build(sheet, std::move(logoBytes));
     const QString title = u"Salva scheda atleta"_s;
     const QString name = pdf::pdfExportFileName(sheet);
-    co_await FileDialogService::instance().saveFile(title, name, std::move(pdf));
+    const std::optional<QString> path = co_await FileDialogService::instance().choosePathToSave(title, name);
+    if (path)
+        co_await writeFileAtomically(*path, std::move(pdf));
 }
 
-QCoro::Task<void> PdfOutputService::printPdf(const AthleteSheet& sheet, std::optional<QByteArray> logoBytes) const {
+QCoro::Task<void> printSheetReport(AthleteSheet sheet, std::optional<QByteArray> logoBytes) {
     PdfExportService exporter;
     QByteArray pdf = co_await exporter.build(sheet, std::move(logoBytes));
     const QString jobName = pdf::pdfExportFileName(sheet);

@@ -1,4 +1,6 @@
-#include "core/platform/file_dialog_service.h"
+#include "ui/platform/file_dialog_service.h"
+
+#include "core/platform/file_io.h"
 
 using namespace Qt::StringLiterals;
 
@@ -12,12 +14,18 @@ QCoro::Task<std::optional<QByteArray>> pickImageFile() {
     try {
         const QString noTitle;
         FileFilter images = imageFileFilter();
-        co_return co_await FileDialogService::instance().openFile(noTitle, std::move(images));
+        const std::optional<QString> path =
+            co_await FileDialogService::instance().choosePathToOpen(noTitle, std::move(images));
+        if (!path)
+            co_return std::nullopt;
+        co_return co_await readWholeFile(*path);
     } catch (const std::exception&) {
         co_return std::nullopt;
     }
 }
 
-QString FileDialogService::unavailableText() { return u"Nessun servizio per le finestre dei file"_s; }
+QString FileDialogService::unavailableText() {
+    return u"Nessun servizio per le finestre dei file"_s;
+}
 
 } // namespace deduvere

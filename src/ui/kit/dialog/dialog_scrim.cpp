@@ -1,4 +1,4 @@
-#include "ui/dialogs/dialog_scrim.h"
+#include "ui/kit/dialog/dialog_scrim.h"
 
 #include "core/platform/async/next_signal.h"
 

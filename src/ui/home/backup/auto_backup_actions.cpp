@@ -1,15 +1,15 @@
-// Backups written by themselves into a folder, their settings, and the reminder of the last one.
+#include "ui/home/backup/auto_backup_actions.h"
 
 #include "core/backup/auto_backup.h"
+#include "core/backup/auto_backup_plan.h"
 #include "core/platform/async/action_result.h"
 #include "core/platform/async/next_signal.h"
 #include "core/platform/keyring.h"
 #include "ui/dialogs/auto_backup_dialog.h"
-#include "ui/home/home_screen.h"
+#include "ui/home/backup/backup_progress_bar.h"
+#include "ui/home/home_messages.h"
 #include "ui/kit/notice_strip.h"
 #include "ui/kit/transient_message.h"
-
-#include <QProgressBar>
 
 using namespace Qt::StringLiterals;
 
@@ -41,19 +41,30 @@ QCoro::Task<void> storeChoice(AutoBackupChoice choice, bool wasProtected) {
 
 } // namespace
 
-QCoro::Task<void> HomeScreen::editAutoBackup() {
-    QPointer<HomeScreen> self = this;
-    const ActionResult<AutoBackupSettings> current = co_await resultOf(autoBackupStore_.load());
+AutoBackupActions::AutoBackupActions(QWidget* screen, BackupProgressBar* progress, Hooks hooks)
+    : QObject(screen)
+    , screen_(screen)
+    , progress_(progress)
+    , hooks_(std::move(hooks))
+    , reminder_(new NoticeStrip(NoticeStrip::Tone::Calm, u"Esporta ora"_s, hooks_.exportNow, screen)) {
+    reminder_->setObjectName(u"backup-reminder"_s);
+    reminder_->hide();
+}
+
+QCoro::Task<void> AutoBackupActions::editSettings() {
+    QPointer<AutoBackupActions> self = this;
+    const ActionResult<AutoBackupSettings> current = co_await resultOf(store_.load());
     if (!self)
         co_return;
     if (!current) {
-        showReadFailure(current.failure);
+        showReadFailure(screen_, current.failure);
         co_return;
     }
     const bool available = co_await keyringAvailable();
     if (!self)
         co_return;
-    std::optional<AutoBackupChoice> choice = co_await AutoBackupDialog::ask(this, *current.value, available);
+    std::optional<AutoBackupChoice> choice =
+        co_await AutoBackupDialog::ask(screen_, *current.value, available);
     if (!self || !choice)
         co_return;
     const ActionResult<void> stored =
@@ -61,65 +72,63 @@ QCoro::Task<void> HomeScreen::editAutoBackup() {
     if (!self)
         co_return;
     if (!stored) {
-        showTransientMessage(this, u"Salvataggio non riuscito: "_s + stored.failure);
+        showSaveFailure(screen_, stored.failure);
         co_return;
     }
-    co_await runAutoBackup();
+    co_await runIfDue();
 }
 
-QCoro::Task<void> HomeScreen::runAutoBackup() {
-    QPointer<HomeScreen> self = this;
-    if (autoBackupStop_)
+QCoro::Task<void> AutoBackupActions::runIfDue() {
+    QPointer<AutoBackupActions> self = this;
+    if (stop_)
         co_return;
     std::stop_source stop;
-    autoBackupStop_ = stop;
+    stop_ = stop;
     // Its own runner: the run may outlive this screen when the window closes.
     AutoBackup autoBackup;
-    const ActionResult<std::optional<Timestamp>> last = co_await resultOf(autoBackupStore_.lastBackup());
+    const ActionResult<std::optional<Timestamp>> last = co_await resultOf(store_.lastBackup());
     ActionResult<std::optional<Timestamp>> ran;
     if (self && last) {
         lastBackup_ = *last.value;
         lastBackupRead_ = true;
         refreshReminder();
         ran = co_await resultOf(
-            autoBackup.runIfDue(showBackupProgress(u"Backup automatico"_s), stop.get_token()));
+            autoBackup.runIfDue(progress_->reporter(u"Backup automatico"_s), stop.get_token()));
     }
     if (!self)
         co_return;
-    autoBackupStop_.reset();
-    backupProgress_->hide();
-    emit autoBackupEnded();
+    stop_.reset();
+    progress_->hide();
+    emit ended();
     if (!last || stop.stop_requested())
         co_return;
     if (!ran) {
-        showTransientMessage(this, u"Backup automatico non riuscito: "_s + ran.failure);
+        showTransientMessage(screen_, u"Backup automatico non riuscito: "_s + ran.failure);
     } else if (*ran.value) {
         lastBackup_ = *ran.value;
         refreshReminder();
     }
 }
 
-QCoro::Task<void> HomeScreen::endAutoBackup() {
-    if (!autoBackupStop_)
+QCoro::Task<void> AutoBackupActions::stop() {
+    if (!stop_)
         co_return;
-    autoBackupStop_->request_stop();
-    NextSignal ended(this, &HomeScreen::autoBackupEnded);
+    stop_->request_stop();
+    NextSignal ended(this, &AutoBackupActions::ended);
     co_await ended;
 }
 
-// After the coach's own export. A time that cannot be stored only brings the reminder back at
-// the next start: the backup itself is written.
-QCoro::Task<void> HomeScreen::noteBackupWritten() {
+QCoro::Task<void> AutoBackupActions::noteBackupWritten() {
     const Timestamp now = Timestamp::now();
     lastBackup_ = now;
     lastBackupRead_ = true;
     refreshReminder();
-    co_await resultOf(autoBackupStore_.setLastBackup(now));
+    co_await resultOf(store_.setLastBackup(now));
 }
 
-void HomeScreen::refreshReminder() {
+void AutoBackupActions::refreshReminder() {
     const std::optional<BackupReminder> reminder =
-        !lastBackupRead_ ? std::nullopt : backupReminder(lastBackup_, Timestamp::now(), !summaries_.empty());
+        !lastBackupRead_ ? std::nullopt : backupReminder(lastBackup_, Timestamp::now(), hooks_.hasSheets());
     reminder_->setVisible(reminder.has_value());
     if (!reminder)
         return;

@@ -1,4 +1,4 @@
-#include "ui/dialogs/dialog_frame.h"
+#include "ui/kit/dialog/dialog_frame.h"
 
 #include "ui/kit/buttons.h"
 #include "ui/kit/heading.h"
@@ -21,7 +21,8 @@ QVBoxLayout* dialogColumn(QDialog* dialog, const QString& objectName, const QStr
     return column;
 }
 
-QHBoxLayout* cancelAndConfirmRow(QDialog* dialog, const QString& confirmText, std::function<void()> onConfirm) {
+QHBoxLayout* cancelAndConfirmRow(QDialog* dialog, const QString& confirmText,
+                                 std::function<void()> onConfirm) {
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     auto* cancel = new LabelButton(QStringLiteral("Annulla"), ButtonVariant::Text, std::nullopt, dialog);

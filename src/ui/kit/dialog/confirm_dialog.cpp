@@ -1,8 +1,8 @@
-#include "ui/dialogs/confirm_dialog.h"
+#include "ui/kit/dialog/confirm_dialog.h"
 
-#include "ui/dialogs/dialog_frame.h"
-#include "ui/dialogs/dialog_scrim.h"
 #include "ui/kit/buttons.h"
+#include "ui/kit/dialog/dialog_frame.h"
+#include "ui/kit/dialog/dialog_scrim.h"
 
 #include <QDialog>
 #include <QHBoxLayout>

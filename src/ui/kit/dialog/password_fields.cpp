@@ -1,4 +1,4 @@
-#include "ui/dialogs/password_fields.h"
+#include "ui/kit/dialog/password_fields.h"
 
 #include "ui/kit/text_field.h"
 
