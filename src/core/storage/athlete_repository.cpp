@@ -67,8 +67,7 @@ QCoro::Task<void> AthleteRepository::deleteSheet(QString id) {
     const auto database = co_await AppDatabase::instance().connection();
     auto remove = [id = std::move(id)](SqlSession& session) {
         session.deleteRows(u"athlete_sheets"_s, u"id = ?"_s, {id});
-        // A sheet later stored under the same id, by an import, holds a photo of its own.
-        session.forgetStoredVersion(id);
+        PhotoVersions::of(session).forget(id);
     };
     co_await database->run(std::move(remove));
 }
@@ -94,7 +93,7 @@ QCoro::Task<void> AthleteRepository::removeSheets(QStringList ids) {
     auto remove = [ids = std::move(ids)](SqlSession& session) {
         for (const QString& id : ids) {
             session.execute(u"DELETE FROM athlete_sheets WHERE id = ?"_s, {id});
-            session.forgetStoredVersion(id);
+            PhotoVersions::of(session).forget(id);
         }
     };
     co_await database->transaction(std::move(remove));

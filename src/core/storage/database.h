@@ -111,7 +111,7 @@ auto Database::transaction(Action action) -> QCoro::Task<std::invoke_result_t<Ac
                 return result;
             }
         } catch (...) {
-            session.forgetStoredVersions();
+            session.dropPhotoVersions();
             try {
                 session.execute(QStringLiteral("ROLLBACK"));
             } catch (const std::exception&) {

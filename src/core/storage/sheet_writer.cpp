@@ -1,7 +1,5 @@
 #include "core/storage/sheet_writer.h"
 
-#include <QHash>
-
 using namespace Qt::StringLiterals;
 
 namespace deduvere {
@@ -67,6 +65,12 @@ void writeChildren(SqlSession& session, const QString& table, const QString& key
 
 } // namespace
 
+PhotoVersions& PhotoVersions::of(SqlSession& session) {
+    if (!session.photoVersions_)
+        session.photoVersions_ = std::make_shared<PhotoVersions>();
+    return *session.photoVersions_;
+}
+
 void writeSheet(SqlSession& session, const AthleteSheet& sheet) {
     ColumnValues row{{u"created_at"_s, sheet.createdAt().toIsoText()},
                      {u"updated_at"_s, sheet.updatedAt().toIsoText()},
@@ -74,9 +78,10 @@ void writeSheet(SqlSession& session, const AthleteSheet& sheet) {
                      {u"author_last_name"_s, sheet.authorLastName()},
                      {u"is_imported"_s, sheet.isImported() ? 1 : 0}};
     const auto photo = std::pair(u"photo"_s, sheet.photoBytes() ? QVariant(*sheet.photoBytes()) : QVariant());
+    PhotoVersions& photos = PhotoVersions::of(session);
     // Binding the photo makes SQLite read and compare its every page, so a photo the file already
     // holds is left out.
-    const bool photoHeld = session.holdsVersion(sheet.id(), sheet.photoVersion());
+    const bool photoHeld = photos.holds(sheet.id(), sheet.photoVersion());
     if (!photoHeld)
         row.push_back(photo);
     // An update in place, not a replace: SQLite rewrites only the pages of the row that change.
@@ -87,7 +92,7 @@ void writeSheet(SqlSession& session, const AthleteSheet& sheet) {
             inserted.push_back(photo);
         session.insert(u"athlete_sheets"_s, inserted);
     }
-    session.noteStoredVersion(sheet.id(), sheet.photoVersion());
+    photos.note(sheet.id(), sheet.photoVersion());
 
     std::vector<std::pair<QString, QVariantList>> fields;
     for (const auto& [key, value] : sheet.fields())
