@@ -1,5 +1,7 @@
 #include "core/storage/sheet_writer.h"
 
+#include <sqlite3.h>
+
 using namespace Qt::StringLiterals;
 
 namespace deduvere {
@@ -84,8 +86,16 @@ void writeSheet(SqlSession& session, const AthleteSheet& sheet) {
     const bool photoHeld = photos.holds(sheet.id(), sheet.photoVersion());
     if (!photoHeld)
         row.push_back(photo);
+    QStringList assignments;
+    QVariantList args;
+    for (const auto& [column, value] : row) {
+        assignments << column + u" = ?"_s;
+        args << value;
+    }
+    args << sheet.id();
     // An update in place, not a replace: SQLite rewrites only the pages of the row that change.
-    if (session.update(u"athlete_sheets"_s, row, u"id = ?"_s, {sheet.id()}) == 0) {
+    session.execute(u"UPDATE athlete_sheets SET %1 WHERE id = ?"_s.arg(assignments.join(u", "_s)), args);
+    if (sqlite3_changes(session.handle()) == 0) {
         ColumnValues inserted{{u"id"_s, sheet.id()}};
         inserted.insert(inserted.end(), row.begin(), row.end());
         if (photoHeld)

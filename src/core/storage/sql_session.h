@@ -4,6 +4,8 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringList>
+#include <QVariantList>
 
 #include <memory>
 
@@ -65,13 +67,8 @@ public:
     SqlSession& operator=(const SqlSession&) = delete;
 
     void execute(const QString& sql, const QVariantList& args = {});
-    SqlRows query(const QString& table, const QueryOptions& options = {});
-    SqlRows rawQuery(const QString& sql, const QVariantList& args = {});
     void insert(const QString& table, const ColumnValues& values,
                 ConflictAlgorithm conflict = ConflictAlgorithm::Abort);
-    int update(const QString& table, const ColumnValues& values, const QString& where,
-               const QVariantList& whereArgs = {});
-    int deleteRows(const QString& table, const QString& where = {}, const QVariantList& whereArgs = {});
 
     // Runs a SELECT and hands each row to onRow without building row objects.
     template <typename OnRow>
