@@ -4,7 +4,9 @@
 #include "core/storage/database.h"
 
 #include <QCoro/QCoroTask>
+#include <QList>
 #include <QString>
+#include <QVariantList>
 
 namespace deduvere::test {
 
@@ -23,8 +25,18 @@ inline QCoro::Task<void> executeSql(Database& database, QString sql) {
     return database.run([sql = std::move(sql)](SqlSession& session) { session.execute(sql); });
 }
 
-inline QCoro::Task<SqlRows> querySql(Database& database, QString sql) {
-    return database.run([sql = std::move(sql)](SqlSession& session) { return session.rawQuery(sql); });
+// Each row's values in the order of the statement's columns.
+inline QCoro::Task<QList<QVariantList>> querySql(Database& database, QString sql) {
+    return database.run([sql = std::move(sql)](SqlSession& session) {
+        QList<QVariantList> rows;
+        session.forEachRow(sql, {}, [&](const SqlCursor& row) {
+            QVariantList values;
+            for (int column = 0; column < row.columnCount(); ++column)
+                values << row.value(column);
+            rows << values;
+        });
+        return rows;
+    });
 }
 
 } // namespace deduvere::test

@@ -18,30 +18,38 @@ namespace {
 const QString keyColumn = u"setting_key"_s;
 const QString valueColumn = u"value"_s;
 
-SqlRows readSettings(SqlSession& session) {
-    return session.rawQuery(u"SELECT setting_key, value FROM settings"_s);
+// As stored, so that they are written back the same.
+struct StoredSetting {
+    QVariant key;
+    QVariant value;
+};
+using StoredSettings = std::vector<StoredSetting>;
+
+StoredSettings readSettings(SqlSession& session) {
+    StoredSettings settings;
+    session.forEachRow(u"SELECT setting_key, value FROM settings"_s, {}, [&](const SqlCursor& row) {
+        settings.push_back({row.value(0), row.value(1)});
+    });
+    return settings;
 }
 
-SqlRows technicianSettings(const std::optional<Technician>& technician) {
-    SqlRows rows;
+StoredSettings technicianSettings(const std::optional<Technician>& technician) {
     if (!technician)
-        return rows;
-    const QStringList columns{keyColumn, valueColumn};
-    rows.emplace_back(columns, QVariantList{settingsKeys::technicianFirstName, technician->firstName});
-    rows.emplace_back(columns, QVariantList{settingsKeys::technicianLastName, technician->lastName});
-    return rows;
+        return {};
+    return {{settingsKeys::technicianFirstName, technician->firstName},
+            {settingsKeys::technicianLastName, technician->lastName}};
 }
 
-void writeSettings(SqlSession& session, const SqlRows& settings) {
-    for (const SqlRow& row : settings) {
-        const ColumnValues values{{keyColumn, row.value(keyColumn)}, {valueColumn, row.value(valueColumn)}};
+void writeSettings(SqlSession& session, const StoredSettings& settings) {
+    for (const StoredSetting& setting : settings) {
+        const ColumnValues values{{keyColumn, setting.key}, {valueColumn, setting.value}};
         session.insert(u"settings"_s, values, ConflictAlgorithm::Replace);
     }
 }
 
 // The new file at the program's path, created by its opening, with the settings and the backup.
 QCoro::Task<void> fillNewDatabase(DatabaseBackupService& backups, QString backup,
-                                  std::optional<SecretBytes> password, SqlRows settings,
+                                  std::optional<SecretBytes> password, StoredSettings settings,
                                   ProgressReport progress) {
     const auto database = co_await AppDatabase::instance().connection();
     auto write = [settings = std::move(settings)](SqlSession& session) { writeSettings(session, settings); };
@@ -60,9 +68,9 @@ QCoro::Task<void> restoreDatabaseFromBackup(DatabaseBackupService& backups, QStr
     AppDatabase& app = AppDatabase::instance();
     const auto damaged = co_await app.connection();
     const QString path = damaged->path();
-    QCoro::Task<SqlRows> reading = damaged->run(readSettings);
-    const ActionResult<SqlRows> stored = co_await resultOf(std::move(reading));
-    SqlRows settings = stored ? *stored.value : technicianSettings(technician);
+    QCoro::Task<StoredSettings> reading = damaged->run(readSettings);
+    const ActionResult<StoredSettings> stored = co_await resultOf(std::move(reading));
+    StoredSettings settings = stored ? *stored.value : technicianSettings(technician);
 
     co_await app.close();
     auto setAside = [path, at = Timestamp::now().toLocalDateTime()] {

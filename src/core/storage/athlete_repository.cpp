@@ -8,6 +8,13 @@ using namespace Qt::StringLiterals;
 
 namespace deduvere {
 
+namespace {
+void removeStoredSheet(SqlSession& session, const QString& id) {
+    session.execute(u"DELETE FROM athlete_sheets WHERE id = ?"_s, {id});
+    PhotoVersions::of(session).forget(id);
+}
+} // namespace
+
 QCoro::Task<LoadedSummaries> AthleteRepository::findSummaries() {
     const auto database = co_await AppDatabase::instance().connection();
     co_return co_await database->run(loadSummaries);
@@ -65,11 +72,7 @@ QCoro::Task<void> AthleteRepository::save(const AthleteSheet& sheet) {
 
 QCoro::Task<void> AthleteRepository::deleteSheet(QString id) {
     const auto database = co_await AppDatabase::instance().connection();
-    auto remove = [id = std::move(id)](SqlSession& session) {
-        session.deleteRows(u"athlete_sheets"_s, u"id = ?"_s, {id});
-        // A sheet later stored under the same id, by an import, holds a photo of its own.
-        session.forgetStoredVersion(id);
-    };
+    auto remove = [id = std::move(id)](SqlSession& session) { removeStoredSheet(session, id); };
     co_await database->run(std::move(remove));
 }
 
@@ -92,10 +95,8 @@ QCoro::Task<void> AthleteRepository::forgetDeleted() {
 QCoro::Task<void> AthleteRepository::removeSheets(QStringList ids) {
     const auto database = co_await AppDatabase::instance().connection();
     auto remove = [ids = std::move(ids)](SqlSession& session) {
-        for (const QString& id : ids) {
-            session.execute(u"DELETE FROM athlete_sheets WHERE id = ?"_s, {id});
-            session.forgetStoredVersion(id);
-        }
+        for (const QString& id : ids)
+            removeStoredSheet(session, id);
     };
     co_await database->transaction(std::move(remove));
 }

@@ -130,28 +130,9 @@ void Database::closeOnWorker() {
     handle_ = nullptr;
 }
 
-QCoro::Task<SqlRows> Database::query(QString table, QueryOptions options) {
-    return run(
-        [table = std::move(table), options = std::move(options)](SqlSession& s) { return s.query(table, options); });
-}
-
 QCoro::Task<void> Database::insert(QString table, ColumnValues values, ConflictAlgorithm conflict) {
     return run([table = std::move(table), values = std::move(values), conflict](SqlSession& s) {
         s.insert(table, values, conflict);
-    });
-}
-
-QCoro::Task<int> Database::update(QString table, ColumnValues values, QString where, QVariantList whereArgs) {
-    return run([table = std::move(table), values = std::move(values), where = std::move(where),
-                            whereArgs = std::move(whereArgs)](SqlSession& s) {
-        return s.update(table, values, where, whereArgs);
-    });
-}
-
-QCoro::Task<int> Database::deleteRows(QString table, QString where, QVariantList whereArgs) {
-    return run([table = std::move(table), where = std::move(where),
-                            whereArgs = std::move(whereArgs)](SqlSession& s) {
-        return s.deleteRows(table, where, whereArgs);
     });
 }
 

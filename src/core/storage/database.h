@@ -45,11 +45,8 @@ public:
     // Closes the file once the jobs issued before have run; open() may open it again.
     QCoro::Task<void> close();
 
-    QCoro::Task<SqlRows> query(QString table, QueryOptions options = {});
     QCoro::Task<void> insert(QString table, ColumnValues values,
                              ConflictAlgorithm conflict = ConflictAlgorithm::Abort);
-    QCoro::Task<int> update(QString table, ColumnValues values, QString where, QVariantList whereArgs = {});
-    QCoro::Task<int> deleteRows(QString table, QString where, QVariantList whereArgs = {});
 
     // Runs job(session) as one job on the worker and yields its result.
     template <typename Job>
@@ -111,7 +108,7 @@ auto Database::transaction(Action action) -> QCoro::Task<std::invoke_result_t<Ac
                 return result;
             }
         } catch (...) {
-            session.forgetStoredVersions();
+            session.dropPhotoVersions();
             try {
                 session.execute(QStringLiteral("ROLLBACK"));
             } catch (const std::exception&) {

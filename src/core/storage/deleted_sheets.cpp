@@ -1,5 +1,7 @@
 #include "core/storage/deleted_sheets.h"
 
+#include "core/storage/sheet_writer.h"
+
 using namespace Qt::StringLiterals;
 
 namespace deduvere {
@@ -40,7 +42,7 @@ void deleteKeepingRows(SqlSession& session, const QStringList& ids) {
                                 table.name, table.sheetColumn),
                             {id});
         session.execute(u"DELETE FROM main.athlete_sheets WHERE id = ?"_s, {id});
-        session.forgetStoredVersion(id);
+        PhotoVersions::of(session).forget(id);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/errors.h"
 #include "core/platform/async/off_thread.h"
+#include "core/storage/sheet_writer.h"
 
 #include <array>
 #include <future>
@@ -173,7 +174,7 @@ std::shared_ptr<AthleteSheet> loadSheet(SqlSession& session, const QString& id, 
                        });
     auto sheet = std::make_shared<AthleteSheet>(std::move(*values));
     if (photoAsSaved)
-        session.noteStoredVersion(id, sheet->photoVersion());
+        PhotoVersions::of(session).note(id, sheet->photoVersion());
     return sheet;
 }
 

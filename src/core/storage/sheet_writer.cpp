@@ -1,6 +1,6 @@
 #include "core/storage/sheet_writer.h"
 
-#include <QHash>
+#include <sqlite3.h>
 
 using namespace Qt::StringLiterals;
 
@@ -67,6 +67,12 @@ void writeChildren(SqlSession& session, const QString& table, const QString& key
 
 } // namespace
 
+PhotoVersions& PhotoVersions::of(SqlSession& session) {
+    if (!session.photoVersions_)
+        session.photoVersions_ = std::make_shared<PhotoVersions>();
+    return *session.photoVersions_;
+}
+
 void writeSheet(SqlSession& session, const AthleteSheet& sheet) {
     ColumnValues row{{u"created_at"_s, sheet.createdAt().toIsoText()},
                      {u"updated_at"_s, sheet.updatedAt().toIsoText()},
@@ -74,20 +80,29 @@ void writeSheet(SqlSession& session, const AthleteSheet& sheet) {
                      {u"author_last_name"_s, sheet.authorLastName()},
                      {u"is_imported"_s, sheet.isImported() ? 1 : 0}};
     const auto photo = std::pair(u"photo"_s, sheet.photoBytes() ? QVariant(*sheet.photoBytes()) : QVariant());
+    PhotoVersions& photos = PhotoVersions::of(session);
     // Binding the photo makes SQLite read and compare its every page, so a photo the file already
     // holds is left out.
-    const bool photoHeld = session.holdsVersion(sheet.id(), sheet.photoVersion());
+    const bool photoHeld = photos.holds(sheet.id(), sheet.photoVersion());
     if (!photoHeld)
         row.push_back(photo);
+    QStringList assignments;
+    QVariantList args;
+    for (const auto& [column, value] : row) {
+        assignments << column + u" = ?"_s;
+        args << value;
+    }
+    args << sheet.id();
     // An update in place, not a replace: SQLite rewrites only the pages of the row that change.
-    if (session.update(u"athlete_sheets"_s, row, u"id = ?"_s, {sheet.id()}) == 0) {
+    session.execute(u"UPDATE athlete_sheets SET %1 WHERE id = ?"_s.arg(assignments.join(u", "_s)), args);
+    if (sqlite3_changes(session.handle()) == 0) {
         ColumnValues inserted{{u"id"_s, sheet.id()}};
         inserted.insert(inserted.end(), row.begin(), row.end());
         if (photoHeld)
             inserted.push_back(photo);
         session.insert(u"athlete_sheets"_s, inserted);
     }
-    session.noteStoredVersion(sheet.id(), sheet.photoVersion());
+    photos.note(sheet.id(), sheet.photoVersion());
 
     std::vector<std::pair<QString, QVariantList>> fields;
     for (const auto& [key, value] : sheet.fields())

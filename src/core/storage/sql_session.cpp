@@ -199,37 +199,6 @@ void SqlSession::execute(const QString& sql, const QVariantList& args) {
     }
 }
 
-SqlRows SqlSession::rawQuery(const QString& sql, const QVariantList& args) {
-    SqlRows rows;
-    QStringList columns;
-    forEachRow(sql, args, [&](const SqlCursor& cursor) {
-        const int count = cursor.columnCount();
-        if (columns.isEmpty())
-            for (int i = 0; i < count; ++i)
-                columns << cursor.columnName(i);
-        QVariantList values;
-        values.reserve(count);
-        for (int i = 0; i < count; ++i)
-            values << cursor.value(i);
-        rows.emplace_back(columns, std::move(values));
-    });
-    return rows;
-}
-
-SqlRows SqlSession::query(const QString& table, const QueryOptions& options) {
-    QStringList columns;
-    for (const QString& column : options.columns)
-        columns << quotedIdentifier(column);
-    QString sql = u"SELECT %1 FROM %2"_s
-                      .arg(columns.isEmpty() ? u"*"_s : columns.join(u", "_s),
-                           quotedIdentifier(table));
-    if (!options.where.isEmpty())
-        sql += u" WHERE "_s + options.where;
-    if (!options.orderBy.isEmpty())
-        sql += u" ORDER BY "_s + options.orderBy;
-    return rawQuery(sql, options.whereArgs);
-}
-
 void SqlSession::insert(const QString& table, const ColumnValues& values, ConflictAlgorithm conflict) {
     if (values.empty())
         throw StorageError(u"insert into %1 without columns"_s.arg(table));
@@ -263,30 +232,6 @@ const QString& SqlSession::insertText(const QString& table, const ColumnValues& 
                    u"%1 INTO %2 (%3) VALUES (%4)"_s.arg(verb, quotedIdentifier(table), quoted.join(u", "_s),
                                                         placeholders(static_cast<qsizetype>(values.size())))};
     return lastInsert_.sql;
-}
-
-int SqlSession::update(const QString& table, const ColumnValues& values, const QString& where,
-                       const QVariantList& whereArgs) {
-    QStringList assignments;
-    QVariantList args;
-    for (const auto& [column, value] : values) {
-        assignments << quotedIdentifier(column) + u" = ?"_s;
-        args << value;
-    }
-    args << whereArgs;
-    QString sql = u"UPDATE %1 SET %2"_s.arg(quotedIdentifier(table), assignments.join(u", "_s));
-    if (!where.isEmpty())
-        sql += u" WHERE "_s + where;
-    execute(sql, args);
-    return sqlite3_changes(handle_);
-}
-
-int SqlSession::deleteRows(const QString& table, const QString& where, const QVariantList& whereArgs) {
-    QString sql = u"DELETE FROM %1"_s.arg(quotedIdentifier(table));
-    if (!where.isEmpty())
-        sql += u" WHERE "_s + where;
-    execute(sql, whereArgs);
-    return sqlite3_changes(handle_);
 }
 
 QStringList SqlSession::tableColumns(const QString& table) {

@@ -4,6 +4,10 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringList>
+#include <QVariantList>
+
+#include <memory>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -12,6 +16,7 @@ namespace deduvere {
 
 enum class ColumnType { Null, Integer, Real, Text, Blob };
 
+class PhotoVersions;
 class SqlSession;
 
 // A prepared statement stepping through its rows; the column getters read the current row.
@@ -62,13 +67,8 @@ public:
     SqlSession& operator=(const SqlSession&) = delete;
 
     void execute(const QString& sql, const QVariantList& args = {});
-    SqlRows query(const QString& table, const QueryOptions& options = {});
-    SqlRows rawQuery(const QString& sql, const QVariantList& args = {});
     void insert(const QString& table, const ColumnValues& values,
                 ConflictAlgorithm conflict = ConflictAlgorithm::Abort);
-    int update(const QString& table, const ColumnValues& values, const QString& where,
-               const QVariantList& whereArgs = {});
-    int deleteRows(const QString& table, const QString& where = {}, const QVariantList& whereArgs = {});
 
     // Runs a SELECT and hands each row to onRow without building row objects.
     template <typename OnRow>
@@ -83,16 +83,12 @@ public:
 
     sqlite3* handle() const { return handle_; }
 
-    // Which version of a large value the file holds under a key, as this connection last wrote or
-    // read it, so that a writer can leave an unchanged value unbound. A rolled-back transaction
-    // forgets them all: what it wrote is no longer there.
-    void noteStoredVersion(const QString& key, quint64 version) { storedVersions_.insert(key, version); }
-    bool holdsVersion(const QString& key, quint64 version) const { return storedVersions_.value(key) == version; }
-    void forgetStoredVersion(const QString& key) { storedVersions_.remove(key); }
-    void forgetStoredVersions() { storedVersions_.clear(); }
+    // After a rollback: what the sheet writer remembers of this connection's writes is no longer there.
+    void dropPhotoVersions() { photoVersions_.reset(); }
 
 private:
     friend class SqlCursor;
+    friend class PhotoVersions;
     // Takes the statement out of the cache while a cursor steps it, so that neither a nested
     // statement of the same text nor the cache's bound can reset or finalize it under that cursor.
     // Blobs are bound without a copy: args must outlive the cursor, whose end clears the bindings.
@@ -103,7 +99,9 @@ private:
     sqlite3* handle_;
     // Idle prepared statements by their text.
     QHash<QString, sqlite3_stmt*> statements_;
-    QHash<QString, quint64> storedVersions_;
+    // The sheet writer's (sheet_writer.h), made there on first use; carried here so that it ends
+    // with the connection. A shared_ptr deletes what this header knows by name only.
+    std::shared_ptr<PhotoVersions> photoVersions_;
     // The last insert's text: a backup import inserts hundreds of thousands of rows of one shape.
     struct InsertText {
         QString table;

@@ -143,9 +143,8 @@ TEST_P(FailedRestoreTest, LeavesTheDamagedFileWhereItWasAndNothingElse) {
     EXPECT_TRUE(readFileBytes(databaseFilePath()) == damagedBytes);
     // The program goes on with the damaged file.
     const auto database = awaitTask(openedConnection());
-    EXPECT_EQ(
-        awaitTask(database->query(QStringLiteral("athlete_fields"))).front().value(QStringLiteral("value")),
-        QVariant(QStringLiteral("Bianchi")));
+    EXPECT_EQ(awaitTask(querySql(*database, QStringLiteral("SELECT value FROM athlete_fields"))).front(),
+              QVariantList{QStringLiteral("Bianchi")});
 }
 
 INSTANTIATE_TEST_SUITE_P(

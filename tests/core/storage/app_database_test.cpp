@@ -148,7 +148,7 @@ TEST(AppDatabaseTest, CloseRunsTheIssuedJobsFirstAndTheNextRequestOpensTheFileTh
         .exec(QStringLiteral("CREATE TABLE settings (setting_key TEXT PRIMARY KEY, value TEXT NOT NULL);"
                              "INSERT INTO settings VALUES ('k', 'altro'); PRAGMA user_version = 2"));
     const auto reopened = awaitTask(openedConnection());
-    EXPECT_EQ(awaitTask(querySql(*reopened, QStringLiteral("SELECT value FROM settings"))).front().values(),
+    EXPECT_EQ(awaitTask(querySql(*reopened, QStringLiteral("SELECT value FROM settings"))).front(),
               QVariantList{QStringLiteral("altro")});
     EXPECT_EQ(SqliteFile(QStringLiteral("databases/moved.sqlite")).scalar(QStringLiteral("SELECT value FROM settings")),
               QStringLiteral("scritto"));

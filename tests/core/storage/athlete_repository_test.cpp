@@ -444,6 +444,11 @@ TEST_F(AthleteRepositoryTest, AfterAFailedSaveOrADeletionThePhotoIsStoredAgain) 
              awaitTask(repository.removeSheets({sheet.id()}));
              storeAnotherPhotoUnder(sheet.id());
          }},
+        {"the connection closed, and the photo changed before the next one opened",
+         [this](AthleteSheet& sheet) {
+             awaitTask(AppDatabase::instance().close());
+             file.exec(u"UPDATE athlete_sheets SET photo = x'99' WHERE id = '%1'"_s.arg(sheet.id()));
+         }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

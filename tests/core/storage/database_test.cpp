@@ -24,10 +24,11 @@ protected:
                        }});
     }
 
-    QStringList keysAndValues() {
+    QStringList keysAndValues(const QString& table = QStringLiteral("t")) {
         QStringList result;
-        for (const SqlRow& row : awaitTask(database.query(QStringLiteral("t"), {.orderBy = QStringLiteral("k")})))
-            result << row.value(QStringLiteral("k")).toString() + QLatin1Char('=') + row.value(QStringLiteral("v")).toString();
+        for (const QVariantList& row :
+             awaitTask(querySql(database, QStringLiteral("SELECT k, v FROM %1 ORDER BY k").arg(table))))
+            result << row[0].toString() + QLatin1Char('=') + row[1].toString();
         return result;
     }
 
@@ -62,16 +63,23 @@ TEST_F(DatabaseTest, ValuesComeBackOfTheKindTheyWentIn) {
     for (const QVariant& value : values)
         awaitTask(database.insert(QStringLiteral("t"), {{QStringLiteral("k"), QString::number(n++)}, {QStringLiteral("v"), value}}));
 
-    const SqlRows rows = awaitTask(querySql(database, QStringLiteral("SELECT v FROM t ORDER BY k")));
-    ASSERT_EQ(rows.size(), 4u);
-    EXPECT_EQ(rows[0].value(QStringLiteral("v")).typeId(), QMetaType::QString);
-    EXPECT_EQ(rows[0].value(QStringLiteral("v")).toString(), QStringLiteral("testo è"));
-    EXPECT_EQ(rows[1].value(QStringLiteral("v")).typeId(), QMetaType::LongLong);
-    EXPECT_EQ(rows[1].value(QStringLiteral("v")).toLongLong(), 1LL << 40);
-    EXPECT_EQ(rows[2].value(QStringLiteral("v")).typeId(), QMetaType::QByteArray);
-    EXPECT_EQ(rows[2].value(QStringLiteral("v")).toByteArray(), bytes);
-    EXPECT_TRUE(rows[3].value(QStringLiteral("v")).isNull());
-    EXPECT_EQ(rows[0].columns(), QStringList{QStringLiteral("v")});
+    QVariantList read;
+    QStringList columns;
+    awaitTask(database.run([&](SqlSession& session) {
+        session.forEachRow(QStringLiteral("SELECT v FROM t ORDER BY k"), {}, [&](const SqlCursor& row) {
+            read << row.value(0);
+            columns << row.columnName(0);
+        });
+    }));
+    ASSERT_EQ(read.size(), 4);
+    EXPECT_EQ(read[0].typeId(), QMetaType::QString);
+    EXPECT_EQ(read[0].toString(), QStringLiteral("testo è"));
+    EXPECT_EQ(read[1].typeId(), QMetaType::LongLong);
+    EXPECT_EQ(read[1].toLongLong(), 1LL << 40);
+    EXPECT_EQ(read[2].typeId(), QMetaType::QByteArray);
+    EXPECT_EQ(read[2].toByteArray(), bytes);
+    EXPECT_TRUE(read[3].isNull());
+    EXPECT_EQ(columns, QStringList(4, QStringLiteral("v")));
 }
 
 TEST_F(DatabaseTest, ReplaceAlgorithmReplacesAndPlainInsertFailsWithSqliteMessage) {
@@ -104,17 +112,14 @@ TEST_F(DatabaseTest, InsertsWhoseShapeChangesFromOneRowToTheNextLandWhereTheySho
     }));
     EXPECT_EQ(keysAndValues(),
               (QStringList{QStringLiteral("a=1"), QStringLiteral("b=2"), QStringLiteral("c="), QStringLiteral("f=6")}));
-    QStringList inU;
-    for (const SqlRow& row : awaitTask(database.query(u, {.orderBy = k})))
-        inU << row.value(k).toString() + QLatin1Char('=') + row.value(v).toString();
-    EXPECT_EQ(inU, (QStringList{QStringLiteral("d="), QStringLiteral("e=5")}));
+    EXPECT_EQ(keysAndValues(u), (QStringList{QStringLiteral("d="), QStringLiteral("e=5")}));
 }
 
 TEST_F(DatabaseTest, TransactionRollsBackWhenItsThirdStatementFails) {
     awaitTask(database.insert(QStringLiteral("t"), {{QStringLiteral("k"), QStringLiteral("z")}, {QStringLiteral("v"), 0}}));
     const QString error = errorOf(database.transaction([](SqlSession& session) {
         session.insert(QStringLiteral("t"), {{QStringLiteral("k"), QStringLiteral("a")}, {QStringLiteral("v"), 1}});
-        session.update(QStringLiteral("t"), {{QStringLiteral("v"), 9}}, QStringLiteral("k = ?"), {QStringLiteral("z")});
+        session.execute(QStringLiteral("UPDATE t SET v = 9 WHERE k = ?"), {QStringLiteral("z")});
         session.insert(QStringLiteral("t"), {{QStringLiteral("k"), QStringLiteral("a")}, {QStringLiteral("v"), 2}});
     }));
     EXPECT_EQ(error, QStringLiteral("UNIQUE constraint failed: t.k"));
@@ -122,7 +127,7 @@ TEST_F(DatabaseTest, TransactionRollsBackWhenItsThirdStatementFails) {
 
     // The connection stays usable, and a transaction whose action throws rolls back as well.
     EXPECT_EQ(errorOf(database.transaction([](SqlSession& session) {
-                  session.deleteRows(QStringLiteral("t"));
+                  session.execute(QStringLiteral("DELETE FROM t"));
                   throw FormatError(QStringLiteral("Dati non validi"));
               })),
               QStringLiteral("Dati non validi"));
@@ -132,15 +137,19 @@ TEST_F(DatabaseTest, TransactionRollsBackWhenItsThirdStatementFails) {
 TEST_F(DatabaseTest, OperationsRunInTheOrderIssued) {
     // Issued without waiting in between: each must see the one before it.
     auto first = database.insert(QStringLiteral("t"), {{QStringLiteral("k"), QStringLiteral("a")}, {QStringLiteral("v"), 1}});
-    auto second = database.update(QStringLiteral("t"), {{QStringLiteral("v"), 2}}, QStringLiteral("k = ?"), {QStringLiteral("a")});
+    auto second = executeSql(database, QStringLiteral("UPDATE t SET v = 2 WHERE k = 'a'"));
     auto third = database.transaction([](SqlSession& session) {
-        return session.rawQuery(QStringLiteral("SELECT v FROM t")).front().value(QStringLiteral("v")).toInt();
+        QVariantList values;
+        session.forEachRow(QStringLiteral("SELECT v FROM t"), {},
+                           [&](const SqlCursor& row) { values << row.value(0); });
+        return values;
     });
-    auto fourth = database.deleteRows(QStringLiteral("t"), QStringLiteral("v = ?"), {2});
+    auto fourth = executeSql(database, QStringLiteral("DELETE FROM t WHERE v = 2"));
     awaitTask(std::move(first));
-    EXPECT_EQ(awaitTask(std::move(second)), 1);
-    EXPECT_EQ(awaitTask(std::move(third)), 2);
-    EXPECT_EQ(awaitTask(std::move(fourth)), 1);
+    awaitTask(std::move(second));
+    EXPECT_EQ(awaitTask(std::move(third)), QVariantList{qint64(2)});
+    awaitTask(std::move(fourth));
+    EXPECT_TRUE(keysAndValues().isEmpty()); // run before the update, the delete would have left a=2
 }
 
 TEST_F(DatabaseTest, QuotesIdentifiersAndBindsValues) {
@@ -166,7 +175,11 @@ TEST_F(DatabaseTest, StatementsRunWhileReadingRowsLeaveTheReadingCursorIntact) {
                  session.execute(QStringLiteral("SELECT %1 + %2").arg(row).arg(i));
          }},
         {"the reading statement itself",
-         [&](SqlSession& session, int) { EXPECT_EQ(session.rawQuery(read).size(), 3u); }},
+         [&](SqlSession& session, int) {
+             int rows = 0;
+             session.forEachRow(read, {}, [&](const SqlCursor&) { ++rows; });
+             EXPECT_EQ(rows, 3);
+         }},
     };
     for (const char* key : {"a", "b", "c"})
         awaitTask(database.insert(QStringLiteral("t"), {{QStringLiteral("k"), QString::fromLatin1(key)}}));

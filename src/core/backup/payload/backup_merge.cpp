@@ -15,10 +15,12 @@ namespace deduvere {
 namespace {
 
 QString localSetting(SqlSession& session, const QString& key) {
-    for (const SqlRow& row : session.rawQuery(u"SELECT setting_key, value FROM settings"_s))
-        if (row.value(u"setting_key"_s).toString() == key)
-            return row.value(u"value"_s).toString();
-    return {};
+    std::optional<QString> value;
+    session.forEachRow(u"SELECT setting_key, value FROM settings"_s, {}, [&](const SqlCursor& row) {
+        if (!value && row.value(0).toString() == key)
+            value = row.value(1).toString();
+    });
+    return value.value_or(QString());
 }
 
 // The author's names as they end a duplicate key.

@@ -10,8 +10,14 @@ namespace deduvere {
 namespace {
 
 // Built outside the coroutines: g++ 12 mishandles braced lists inside a coroutine body.
-QueryOptions valueOf(const QString& key) {
-    return {.columns = {u"value"_s}, .where = u"setting_key = ?"_s, .whereArgs = {key}};
+std::optional<QVariant> storedValue(SqlSession& session, const QString& key) {
+    std::optional<QVariant> value;
+    session.forEachRow(u"SELECT value FROM settings WHERE setting_key = ?"_s, {key},
+                       [&](const SqlCursor& row) {
+                           if (!value)
+                               value = row.value(0);
+                       });
+    return value;
 }
 
 ColumnValues settingRow(const QString& key, const QString& value) {
@@ -22,13 +28,13 @@ ColumnValues settingRow(const QString& key, const QString& value) {
 
 QCoro::Task<std::optional<QString>> SettingsRepository::read(QString key) {
     const auto database = co_await AppDatabase::instance().connection();
-    const SqlRows rows = co_await database->query(u"settings"_s, valueOf(key));
-    if (rows.empty())
+    auto read = [key](SqlSession& session) { return storedValue(session, key); };
+    const std::optional<QVariant> value = co_await database->run(std::move(read));
+    if (!value)
         co_return std::nullopt;
-    const QVariant value = rows.front().value(u"value"_s);
-    if (value.typeId() != QMetaType::QString)
+    if (value->typeId() != QMetaType::QString)
         throw FormatError(u"Impostazione non valida: %1"_s.arg(key));
-    co_return value.toString();
+    co_return value->toString();
 }
 
 QCoro::Task<void> SettingsRepository::write(QString key, QString value) {

@@ -9,9 +9,10 @@ namespace deduvere {
 
 namespace {
 // Built outside the coroutines: g++ 12 mishandles braced lists inside a coroutine body.
-ColumnValues authorColumns(const Technician& technician) {
-    return {{u"author_first_name"_s, technician.firstName.trimmed()},
-            {u"author_last_name"_s, technician.lastName.trimmed()}};
+void attributeSheetsWithoutAuthor(SqlSession& session, const Technician& technician) {
+    session.execute(u"UPDATE athlete_sheets SET author_first_name = ?, author_last_name = ? "
+                    u"WHERE author_first_name = '' AND author_last_name = ''"_s,
+                    {technician.firstName.trimmed(), technician.lastName.trimmed()});
 }
 } // namespace
 
@@ -34,8 +35,10 @@ QCoro::Task<void> TechnicianRepository::save(Technician technician) {
 
 QCoro::Task<void> TechnicianRepository::attributeLegacySheets(Technician technician) {
     const auto database = co_await AppDatabase::instance().connection();
-    co_await database->update(u"athlete_sheets"_s, authorColumns(technician),
-                              u"author_first_name = '' AND author_last_name = ''"_s);
+    auto attribute = [technician = std::move(technician)](SqlSession& session) {
+        attributeSheetsWithoutAuthor(session, technician);
+    };
+    co_await database->run(std::move(attribute));
 }
 
 } // namespace deduvere
