@@ -1,7 +1,7 @@
 #pragma once
 
+#include "core/backup/auto_backup_store.h"
 #include "core/backup/database_backup_service.h"
-#include "core/storage/settings/auto_backup_store.h"
 
 #include <stop_token>
 

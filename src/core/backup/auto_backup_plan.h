@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/sheet/timestamp.h"
+#include "core/platform/timestamp.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "core/backup/envelope/backup_key.h"
-#include "core/backup/envelope/secret_bytes.h"
 #include "core/backup/envelope/zav_backup_codec.h"
 #include "core/errors.h"
 #include "core/platform/async/chunk_queue.h"
+#include "core/platform/secret_bytes.h"
 
 #include <QCoro/QCoroTask>
 #include <functional>

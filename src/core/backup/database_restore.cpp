@@ -2,7 +2,7 @@
 
 #include "core/platform/async/action_result.h"
 #include "core/platform/async/off_thread.h"
-#include "core/sheet/timestamp.h"
+#include "core/platform/timestamp.h"
 #include "core/storage/app_database.h"
 #include "core/storage/database_files.h"
 #include "core/storage/settings/settings_keys.h"

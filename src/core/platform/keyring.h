@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/backup/envelope/secret_bytes.h"
 #include "core/platform/registered_service.h"
+#include "core/platform/secret_bytes.h"
 
 #include <QCoro/QCoroTask>
 #include <QDBusConnection>

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "core/platform/timestamp.h"
 #include "core/sheet/ordered_map.h"
-#include "core/sheet/timestamp.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,7 +1,7 @@
 #include "core/storage/database_health.h"
 
 #include "core/errors.h"
-#include "core/sheet/timestamp.h"
+#include "core/platform/timestamp.h"
 #include "core/storage/app_database.h"
 #include "core/storage/settings/settings_keys.h"
 #include "core/storage/settings/settings_repository.h"

@@ -1,6 +1,6 @@
 #include "ui/charts/radar_comparison.h"
 
-#include "core/sheet/timestamp.h"
+#include "core/platform/timestamp.h"
 #include "ui/theme/color_scheme.h"
 
 #include <QCheckBox>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/backup/envelope/secret_bytes.h"
-#include "core/storage/settings/auto_backup_store.h"
+#include "core/backup/auto_backup_store.h"
+#include "core/platform/secret_bytes.h"
 
 #include <QCoro/QCoroTask>
 #include <QDialog>

@@ -1,6 +1,6 @@
 #include "ui/dialogs/reassessment_dialog.h"
 
-#include "core/storage/settings/reassessment_store.h"
+#include "core/analysis/reassessment_store.h"
 #include "ui/kit/dialog/dialog_frame.h"
 #include "ui/kit/dialog/dialog_scrim.h"
 #include "ui/kit/text_field.h"

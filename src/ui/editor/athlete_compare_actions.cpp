@@ -1,6 +1,6 @@
 // The editor's comparison of a sheet with the athlete's previous one.
 
-#include "core/storage/settings/compare_store.h"
+#include "core/analysis/compare_store.h"
 #include "ui/editor/assessment_table.h"
 #include "ui/editor/athlete_form_page.h"
 

@@ -1,7 +1,7 @@
 #include "ui/editor/date_field.h"
 
 #include "core/platform/async/next_signal.h"
-#include "core/sheet/timestamp.h"
+#include "core/platform/timestamp.h"
 #include "ui/editor/form_fields.h"
 #include "ui/kit/accessibility.h"
 #include "ui/kit/heading.h"

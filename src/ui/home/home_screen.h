@@ -1,11 +1,11 @@
 #pragma once
 
 #include "core/analysis/reassessment.h"
+#include "core/analysis/reassessment_store.h"
 #include "core/sheet/athlete_sheet.h"
 #include "core/sheet/sheet_summary.h"
 #include "core/storage/athlete_repository.h"
 #include "core/storage/settings/branding_settings.h"
-#include "core/storage/settings/reassessment_store.h"
 #include "core/storage/settings/technician.h"
 #include "core/storage/settings/theme_mode.h"
 #include "ui/editor/athlete_form_page.h"

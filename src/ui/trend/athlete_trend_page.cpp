@@ -1,7 +1,7 @@
 #include "ui/trend/athlete_trend_page.h"
 
 #include "core/analysis/athlete_trend.h"
-#include "core/sheet/timestamp.h"
+#include "core/platform/timestamp.h"
 #include "ui/charts/trend_chart.h"
 #include "ui/kit/heading.h"
 #include "ui/kit/title_bar.h"

@@ -1,6 +1,6 @@
 #include "core/backup/database_backup_service.h"
 #include "core/backup/database_restore.h"
-#include "core/sheet/timestamp.h"
+#include "core/platform/timestamp.h"
 #include "core/storage/app_database.h"
 #include "support/await_task.h"
 #include "support/damaged_database.h"

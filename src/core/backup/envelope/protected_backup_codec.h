@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/backup/envelope/backup_key.h"
-#include "core/backup/envelope/secret_bytes.h"
 #include "core/errors.h"
+#include "core/platform/secret_bytes.h"
 
 #include <QByteArray>
 #include <memory>

@@ -1,8 +1,8 @@
 #include "core/backup/payload/backup_merge.h"
 
 #include "core/errors.h"
+#include "core/platform/timestamp.h"
 #include "core/sheet/sheet_vocabulary.h"
-#include "core/sheet/timestamp.h"
 #include "core/storage/settings/settings_keys.h"
 #include "core/storage/sheet_loader.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/sheet/timestamp.h"
-#include "core/storage/settings/auto_backup_store.h"
+#include "core/backup/auto_backup_store.h"
+#include "core/platform/timestamp.h"
 
 #include <QCoro/QCoroTask>
 #include <QObject>

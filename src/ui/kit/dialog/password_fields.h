@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/backup/envelope/secret_bytes.h"
+#include "core/platform/secret_bytes.h"
 
 #include <QString>
 #include <initializer_list>

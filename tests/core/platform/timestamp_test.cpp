@@ -1,4 +1,4 @@
-#include "core/sheet/timestamp.h"
+#include "core/platform/timestamp.h"
 
 #include <gtest/gtest.h>
 

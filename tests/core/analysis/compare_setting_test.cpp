@@ -1,5 +1,5 @@
+#include "core/analysis/compare_store.h"
 #include "core/storage/app_database.h"
-#include "core/storage/settings/compare_store.h"
 #include "support/await_task.h"
 #include "support/sql_jobs.h"
 #include "support/sqlite_file.h"

@@ -1,4 +1,4 @@
-#include "core/storage/settings/reassessment_store.h"
+#include "core/analysis/reassessment_store.h"
 
 #include "core/storage/settings/settings_keys.h"
 

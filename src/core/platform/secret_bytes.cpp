@@ -1,4 +1,4 @@
-#include "core/backup/envelope/secret_bytes.h"
+#include "core/platform/secret_bytes.h"
 
 #include <cstring>
 #include <openssl/crypto.h>

@@ -1,4 +1,4 @@
-#include "core/storage/settings/compare_store.h"
+#include "core/analysis/compare_store.h"
 
 #include "core/storage/settings/settings_keys.h"
 

@@ -1,4 +1,4 @@
-#include "core/storage/settings/auto_backup_store.h"
+#include "core/backup/auto_backup_store.h"
 
 #include "core/storage/settings/settings_keys.h"
 
