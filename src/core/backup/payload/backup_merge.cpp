@@ -23,22 +23,14 @@ QString localSetting(SqlSession& session, const QString& key) {
     return value.value_or(QString());
 }
 
-// The author's names as they end a duplicate key.
-QString authorKey(const QString& lastName, const QString& firstName) {
-    return lastName.trimmed().toLower() + QLatin1Char('|') + firstName.trimmed().toLower();
-}
-
 const QString identityKeys[] = {sheetkeys::cognome, sheetkeys::nome, sheetkeys::dataScheda};
-
-struct LocalSheets {
-    QSet<QString> keys;
-    QSet<QString> authors;
-};
 
 // One streamed pass that keeps only the keys, whatever the size of the database: each sheet with
 // its identity fields. A key stored as bytes is no text key, however it reads.
 LocalSheets localSheets(SqlSession& session) {
     LocalSheets local;
+    local.technician = {localSetting(session, settingsKeys::technicianFirstName),
+                        localSetting(session, settingsKeys::technicianLastName)};
     QString sheet;
     QString names[3]; // surname, name, date
     QString authorFirst;
@@ -92,18 +84,6 @@ std::optional<QString> authorColumn(const BackupRow& row, const QString& column)
     return text;
 }
 
-struct Author {
-    QString firstName;
-    QString lastName;
-};
-
-Author authorOf(const std::optional<QString>& first, const std::optional<QString>& last,
-                const QString& fallbackFirst, const QString& fallbackLast) {
-    Author author{first.value_or(fallbackFirst), last.value_or(fallbackLast)};
-    if (author.firstName.trimmed().isEmpty() && author.lastName.trimmed().isEmpty())
-        author.lastName = u"Tecnico non indicato"_s;
-    return author;
-}
 
 void setColumn(ColumnValues& values, const QString& column, QVariant value) {
     for (auto& [name, current] : values)
@@ -116,49 +96,32 @@ void setColumn(ColumnValues& values, const QString& column, QVariant value) {
 
 } // namespace
 
-QString duplicateKey(const QString& surname, const QString& name, const QString& date,
-                     const QString& authorLastName, const QString& authorFirstName) {
-    QStringList parts;
-    for (const QString* part : {&surname, &name, &date, &authorLastName, &authorFirstName})
-        parts << part->trimmed().toLower();
-    return parts.join(QLatin1Char('|'));
-}
-
-bool sameName(const QString& a, const QString& b) {
-    return a.trimmed().toLower() == b.trimmed().toLower();
-}
-
 BackupMerge::BackupMerge(SqlSession& session)
     : session_(session)
-    , localFirstName_(localSetting(session, settingsKeys::technicianFirstName))
-    , localLastName_(localSetting(session, settingsKeys::technicianLastName))
-    , stamp_(Timestamp::now().microsecondsSinceEpoch()) {
-    LocalSheets local = localSheets(session);
-    keys_ = std::move(local.keys);
-    localAuthors_ = std::move(local.authors);
+    , stamp_(Timestamp::now().microsecondsSinceEpoch())
+    , local_(localSheets(session)) {
     // What is stored at once is undone when one of those sheets repeats an earlier one.
     session_.execute(u"SAVEPOINT stored_at_once"_s);
 }
 
 void BackupMerge::row(BackupTable table, BackupRow row) {
-    if (reading_ == Reading::Second) {
-        if (table == BackupTable::Sheets && position_ < sheets_.size()) {
-            StagedSheet& sheet = sheets_[position_++];
-            if (sheet.waits)
-                storeSheet(sheet, row);
-        } else if (table != BackupTable::Settings && table != BackupTable::Sheets) {
-            addChild(table, row);
+    if (secondReading_) {
+        if (table == BackupTable::Sheets) {
+            if (Storing* sheet = storingAt(position_++))
+                storeSheet(*sheet, row);
+        } else if (table != BackupTable::Settings) {
+            storeChild(table, row);
         }
         return;
     }
     switch (table) {
     case BackupTable::Sheets:
-        addSheet(std::move(row));
+        readSheet(row);
         break;
     case BackupTable::Fields:
         checkRow(row);
         noteIdentity(row);
-        addChild(table, row);
+        storeChild(table, row);
         break;
     case BackupTable::Checks:
     case BackupTable::Assessments:
@@ -169,7 +132,7 @@ void BackupMerge::row(BackupTable table, BackupRow row) {
             if (!childTableFault_)
                 childTableFault_ = std::current_exception();
         }
-        addChild(table, row);
+        storeChild(table, row);
         break;
     case BackupTable::Settings:
         checkRow(row);
@@ -188,7 +151,7 @@ void BackupMerge::notAnObject(BackupTable table) {
     throw invalid;
 }
 
-void BackupMerge::addSheet(BackupRow row) {
+void BackupMerge::readSheet(const BackupRow& row) {
     checkRow(row);
     const BackupValue* id = findMember(row, u"id"_s);
     if (!id || std::holds_alternative<std::monostate>(*id))
@@ -197,65 +160,18 @@ void BackupMerge::addSheet(BackupRow row) {
     if (!oldId)
         throw FormatError(u"Identificativo di scheda non valido"_s);
 
-    StagedSheet& sheet = sheets_.emplace_back();
-    sheet.oldId = *oldId;
-    sheet.firstName = authorColumn(row, u"author_first_name"_s);
-    sheet.lastName = authorColumn(row, u"author_last_name"_s);
-    sheetsByOldId_[sheet.oldId].push_back(sheets_.size() - 1);
-    storingAtOnce_ = storingAtOnce_ && surelyNew(sheet);
+    const BackupSheet& sheet = read_.sheets.emplace_back(BackupSheet{
+        *oldId, authorColumn(row, u"author_first_name"_s), authorColumn(row, u"author_last_name"_s)});
+    const size_t position = read_.sheets.size() - 1;
+    positionsByOldId_[sheet.oldId].push_back(position);
     if (!storingAtOnce_)
         return;
-    // Every sheet before it was stored at once, so its position is the count of sheets added.
-    sheet.newId = newId(static_cast<int>(sheets_.size() - 1));
-    sheet.atOnce = true;
-    storeSheet(sheet, row);
-}
-
-// Its author is its own row's and has no sheet in the database, so no stored sheet has its key.
-bool BackupMerge::surelyNew(const StagedSheet& sheet) const {
-    if (!sheet.firstName || !sheet.lastName)
-        return false;
-    const Author author = authorOf(sheet.firstName, sheet.lastName, {}, {});
-    return !localAuthors_.contains(authorKey(author.lastName, author.firstName));
-}
-
-void BackupMerge::storeSheet(StagedSheet& sheet, const BackupRow& row) {
-    const Author author = authorOf(sheet.firstName, sheet.lastName, backupFirstName_.value_or(QString()),
-                                   backupLastName_.value_or(QString()));
-    const bool own = sameName(author.firstName, localFirstName_) && sameName(author.lastName, localLastName_);
-    forSheet(sheet, [&] {
-        ColumnValues values = decodeRow(row);
-        setColumn(values, u"id"_s, *sheet.newId);
-        setColumn(values, u"author_first_name"_s, author.firstName);
-        setColumn(values, u"author_last_name"_s, author.lastName);
-        setColumn(values, u"is_imported"_s, QVariant::fromValue<qint64>(own ? 0 : 1));
-        insertChecked(backupTableName(BackupTable::Sheets), values);
-        sheet.stored = true;
-    });
-}
-
-void BackupMerge::addChild(BackupTable table, const BackupRow& row) {
-    const std::optional<QString> owner = athleteId(row);
-    if (!owner)
+    std::optional<PlannedSheet> planned = planAtOnce(sheet, position, local_, stamp_);
+    storingAtOnce_ = planned.has_value();
+    if (!storingAtOnce_)
         return;
-    const auto found = sheetsByOldId_.constFind(*owner);
-    if (found == sheetsByOldId_.cend()) {
-        // Its sheet may come later, and could not be given this row: it is stored on a second reading.
-        storingAtOnce_ = false;
-        return;
-    }
-    const QString name = backupTableName(table);
-    for (const size_t index : *found) {
-        StagedSheet& sheet = sheets_[index];
-        const bool owns = reading_ == Reading::First ? sheet.stored && !sheet.fault : sheet.waits;
-        if (!owns)
-            continue;
-        forSheet(sheet, [&] {
-            ColumnValues values = decodeRow(row);
-            setColumn(values, u"athlete_id"_s, *sheet.newId);
-            insertChecked(name, values);
-        });
-    }
+    read_.storedAtOnce = position + 1;
+    storeSheet(storing_.emplace_back(Storing{std::move(*planned), {}}).value(), row);
 }
 
 void BackupMerge::noteIdentity(const BackupRow& row) {
@@ -265,7 +181,7 @@ void BackupMerge::noteIdentity(const BackupRow& row) {
         return;
     for (int i = 0; i < 3; ++i)
         if (*key == identityKeys[i]) {
-            std::optional<QString>& value = identities_[*owner][static_cast<size_t>(i)];
+            std::optional<QString>& value = read_.identities[*owner][static_cast<size_t>(i)];
             if (!value)
                 value = memberText(row, u"value"_s).value_or(QString());
         }
@@ -275,17 +191,53 @@ void BackupMerge::noteSetting(const BackupRow& row) {
     const std::optional<QString> key = memberText(row, u"setting_key"_s);
     if (!key)
         return;
-    if (*key == settingsKeys::technicianFirstName && !backupFirstName_)
-        backupFirstName_ = memberText(row, u"value"_s).value_or(QString());
-    if (*key == settingsKeys::technicianLastName && !backupLastName_)
-        backupLastName_ = memberText(row, u"value"_s).value_or(QString());
+    if (*key == settingsKeys::technicianFirstName && !read_.technicianFirstName)
+        read_.technicianFirstName = memberText(row, u"value"_s).value_or(QString());
+    if (*key == settingsKeys::technicianLastName && !read_.technicianLastName)
+        read_.technicianLastName = memberText(row, u"value"_s).value_or(QString());
 }
 
-QString BackupMerge::newId(int count) const {
-    return u"import_%1_%2"_s.arg(stamp_).arg(count);
+BackupMerge::Storing* BackupMerge::storingAt(size_t position) {
+    if (position >= storing_.size() || !storing_[position])
+        return nullptr;
+    return &*storing_[position];
 }
 
-template <typename Write> void BackupMerge::forSheet(StagedSheet& sheet, Write write) {
+void BackupMerge::storeSheet(Storing& sheet, const BackupRow& row) {
+    forSheet(sheet, [&] {
+        ColumnValues values = decodeRow(row);
+        setColumn(values, u"id"_s, sheet.plan.newId);
+        setColumn(values, u"author_first_name"_s, sheet.plan.author.firstName);
+        setColumn(values, u"author_last_name"_s, sheet.plan.author.lastName);
+        setColumn(values, u"is_imported"_s, QVariant::fromValue<qint64>(sheet.plan.imported ? 1 : 0));
+        insertChecked(backupTableName(BackupTable::Sheets), values);
+    });
+}
+
+void BackupMerge::storeChild(BackupTable table, const BackupRow& row) {
+    const std::optional<QString> owner = athleteId(row);
+    if (!owner)
+        return;
+    const auto found = positionsByOldId_.constFind(*owner);
+    if (found == positionsByOldId_.cend()) {
+        // Its sheet may come later, and could not be given this row: it is stored on a second reading.
+        storingAtOnce_ = false;
+        return;
+    }
+    const QString name = backupTableName(table);
+    for (const size_t position : *found) {
+        Storing* sheet = storingAt(position);
+        if (!sheet || sheet->fault)
+            continue;
+        forSheet(*sheet, [&] {
+            ColumnValues values = decodeRow(row);
+            setColumn(values, u"athlete_id"_s, sheet->plan.newId);
+            insertChecked(name, values);
+        });
+    }
+}
+
+template <typename Write> void BackupMerge::forSheet(Storing& sheet, Write write) {
     try {
         write();
     } catch (const StorageError&) {
@@ -297,7 +249,7 @@ template <typename Write> void BackupMerge::forSheet(StagedSheet& sheet, Write w
         sheet.fault = std::current_exception();
     }
     // Only sheets known to be added are stored on the second reading.
-    if (reading_ == Reading::Second && sheet.fault)
+    if (secondReading_ && sheet.fault)
         std::rethrow_exception(sheet.fault);
 }
 
@@ -318,72 +270,54 @@ void BackupMerge::insertChecked(const QString& table, const ColumnValues& values
 }
 
 void BackupMerge::startSecondReading() {
-    reading_ = Reading::Second;
+    secondReading_ = true;
     position_ = 0;
     // A sheet's rows may come before the sheet itself.
     session_.execute(u"PRAGMA defer_foreign_keys = ON"_s);
 }
 
 void BackupMerge::finish(const std::array<bool, backupTableCount>& present) {
-    if (reading_ == Reading::Second) {
-        for (const StagedSheet& sheet : sheets_)
-            if (sheet.waits)
-                countStored(sheet);
+    if (secondReading_) {
+        for (const std::optional<Storing>& sheet : storing_)
+            if (sheet)
+                countStored(sheet->plan.newId);
         return;
     }
-    decide(present);
-}
-
-void BackupMerge::decide(const std::array<bool, backupTableCount>& present) {
     for (BackupTable needed : {BackupTable::Sheets, BackupTable::Fields, BackupTable::Settings})
         if (!present[static_cast<size_t>(needed)])
             throw FormatError(u"Backup incompleto"_s);
-    std::vector<StagedSheet*> added;
-    bool repeatStoredAtOnce = false;
-    for (StagedSheet& sheet : sheets_) {
-        const Author author = authorOf(sheet.firstName, sheet.lastName, backupFirstName_.value_or(QString()),
-                                       backupLastName_.value_or(QString()));
-        const auto identity = identities_.value(sheet.oldId);
-        const QString key = duplicateKey(identity[0].value_or(QString()), identity[1].value_or(QString()),
-                                         identity[2].value_or(QString()), author.lastName, author.firstName);
-        if (keys_.contains(key)) {
-            repeatStoredAtOnce = repeatStoredAtOnce || sheet.atOnce;
-            continue;
-        }
-        keys_.insert(key);
+    follow(planMerge(read_, local_, stamp_), present);
+}
+
+void BackupMerge::follow(const MergePlan& plan, const std::array<bool, backupTableCount>& present) {
+    if (!plan.added.empty()) {
         if (!present[static_cast<size_t>(BackupTable::Checks)] ||
             !present[static_cast<size_t>(BackupTable::Assessments)])
             throw FormatError(u"Backup incompleto"_s);
         if (childTableFault_)
             std::rethrow_exception(childTableFault_);
-        if (sheet.fault)
-            std::rethrow_exception(sheet.fault);
-        added.push_back(&sheet);
     }
-    if (repeatStoredAtOnce) {
-        // Its number would leave a gap: every sheet to add is stored on the second reading instead.
+    for (const PlannedSheet& sheet : plan.added)
+        if (const Storing* stored = storingAt(sheet.position); stored && stored->fault)
+            std::rethrow_exception(stored->fault);
+    if (plan.undoStoredAtOnce)
         session_.execute(u"ROLLBACK TO stored_at_once"_s);
-        for (StagedSheet& sheet : sheets_)
-            sheet.atOnce = sheet.stored = false;
-    }
     session_.execute(u"RELEASE stored_at_once"_s);
-    int count = 0;
-    for (StagedSheet* sheet : added) {
-        if (sheet->atOnce) {
-            countStored(*sheet);
+    storing_.assign(read_.sheets.size(), std::nullopt);
+    for (const PlannedSheet& sheet : plan.added) {
+        if (sheet.storedAtOnce) {
+            countStored(sheet.newId);
         } else {
-            sheet->newId = newId(count);
-            sheet->waits = true;
+            storing_[sheet.position] = Storing{sheet, {}};
             ++waiting_;
         }
-        ++count;
     }
 }
 
-void BackupMerge::countStored(const StagedSheet& sheet) {
-    if (const std::optional<QString> problem = unreadableValue(session_, *sheet.newId))
+void BackupMerge::countStored(const QString& newId) {
+    if (const std::optional<QString> problem = unreadableValue(session_, newId))
         throw FormatError(u"Scheda non valida: "_s + *problem);
-    added_ << *sheet.newId;
+    added_ << newId;
 }
 
 } // namespace deduvere
