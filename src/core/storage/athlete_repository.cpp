@@ -92,13 +92,34 @@ QCoro::Task<void> AthleteRepository::forgetDeleted() {
     co_await database->run(forgetKeptRows);
 }
 
-QCoro::Task<void> AthleteRepository::removeSheets(QStringList ids) {
+QCoro::Task<QHash<QString, QVariant>> AthleteRepository::findUpdateStamps(QStringList ids) {
     const auto database = co_await AppDatabase::instance().connection();
-    auto remove = [ids = std::move(ids)](SqlSession& session) {
+    auto read = [ids = std::move(ids)](SqlSession& session) {
+        QHash<QString, QVariant> stamps;
         for (const QString& id : ids)
-            removeStoredSheet(session, id);
+            session.forEachRow(u"SELECT updated_at FROM athlete_sheets WHERE id = ?"_s, {id},
+                               [&](const SqlCursor& row) { stamps.insert(id, row.value(0)); });
+        return stamps;
     };
-    co_await database->transaction(std::move(remove));
+    co_return co_await database->run(std::move(read));
+}
+
+QCoro::Task<QStringList> AthleteRepository::removeSheetsUnchanged(QHash<QString, QVariant> stamps) {
+    const auto database = co_await AppDatabase::instance().connection();
+    auto remove = [stamps = std::move(stamps)](SqlSession& session) {
+        QStringList removed;
+        for (auto stamp = stamps.cbegin(); stamp != stamps.cend(); ++stamp) {
+            bool unchanged = false;
+            session.forEachRow(u"SELECT 1 FROM athlete_sheets WHERE id = ? AND updated_at IS ?"_s,
+                               {stamp.key(), stamp.value()}, [&](const SqlCursor&) { unchanged = true; });
+            if (!unchanged)
+                continue;
+            removeStoredSheet(session, stamp.key());
+            removed << stamp.key();
+        }
+        return removed;
+    };
+    co_return co_await database->transaction(std::move(remove));
 }
 
 } // namespace deduvere

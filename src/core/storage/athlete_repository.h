@@ -47,9 +47,12 @@ public:
     // Lets go of those rows once their deletion can no longer be undone.
     QCoro::Task<void> forgetDeleted();
 
-    // Removes these sheets with every child row in one transaction, keeping nothing; ids no
-    // longer stored are skipped.
-    QCoro::Task<void> removeSheets(QStringList ids);
+    // The update time of each of these sheets as stored, by id; sheets no longer stored are left
+    // out.
+    QCoro::Task<QHash<QString, QVariant>> findUpdateStamps(QStringList ids);
+    // Removes, with every child row, in one transaction and keeping nothing, those of these sheets
+    // whose update time is still the one given: a sheet saved since stays. Yields the ids removed.
+    QCoro::Task<QStringList> removeSheetsUnchanged(QHash<QString, QVariant> stamps);
 };
 
 } // namespace deduvere

@@ -174,7 +174,8 @@ void HomeScreen::makeActions() {
         this, backupProgress_,
         {.reload = [this] { return load(); },
          .importUndoable = [this](bool undoable) { grid_->setImportUndoable(undoable); },
-         .backupWritten = [this] { return autoBackup_->noteBackupWritten(); }});
+         .backupWritten = [this] { return autoBackup_->noteBackupWritten(); },
+         .isOpen = [this](const QString& id) { return isOpen(id); }});
     autoBackup_ = new AutoBackupActions(this, backupProgress_,
                                         {.exportNow = [this] { backupActions_->exportDatabase(); },
                                          .hasSheets = [this] { return !summaries_.empty(); }});
@@ -194,13 +195,17 @@ void HomeScreen::makeActions() {
         {.placeStrip = placeStrip, .fileInUse = fileInUse, .restored = restored, .technician = [this] {
              return technician_->technician();
          }});
-    auto leavePage = [this](const SummaryList& sheets) {
+    auto deleted = [this](const SummaryList& sheets) {
+        QStringList ids;
+        for (const auto& sheet : sheets)
+            ids << sheet->id();
+        backupActions_->sheetsDeleted(ids);
         // A sheet deleted from its own page leaves it.
         if (pages_.depth() > 1 && sheets.size() == 1)
             pages_.pop();
     };
     deletion_ =
-        new SheetDeletion(this, summaries_, {.listChanged = [this] { rebuild(); }, .deleted = leavePage});
+        new SheetDeletion(this, summaries_, {.listChanged = [this] { rebuild(); }, .deleted = deleted});
 }
 
 void HomeScreen::setThemeMode(ThemeMode mode) {
@@ -456,6 +461,11 @@ QCoro::Task<bool> HomeScreen::saveSheet(std::shared_ptr<AthleteSheet> sheet) {
     unsaved_.erase(sheet);
     rebuild();
     co_return true;
+}
+
+bool HomeScreen::isOpen(const QString& id) const {
+    return std::any_of(editing_.cbegin(), editing_.cend(),
+                       [&](const auto& sheet) { return sheet->id() == id; });
 }
 
 bool HomeScreen::hasWorkToSave() const {

@@ -104,6 +104,8 @@ private:
     PreviousSheetLookup previousSheetLookup();
     // The summary of the sheet shows it as it is now.
     void refreshSummary(const AthleteSheet& sheet);
+    // Whether the sheet with this id is open in the editor.
+    bool isOpen(const QString& id) const;
     // Stores the sheet; a failure is shown and the sheet kept as unsaved.
     QCoro::Task<bool> saveSheet(std::shared_ptr<AthleteSheet> sheet);
     QCoro::Task<void> editReassessment();

@@ -441,7 +441,7 @@ TEST_F(AthleteRepositoryTest, AfterAFailedSaveOrADeletionThePhotoIsStoredAgain) 
          }},
         {"the sheet removed with the import that added it, then stored again by another",
          [this](AthleteSheet& sheet) {
-             awaitTask(repository.removeSheets({sheet.id()}));
+             awaitTask(repository.removeSheetsUnchanged(awaitTask(repository.findUpdateStamps({sheet.id()}))));
              storeAnotherPhotoUnder(sheet.id());
          }},
         {"the connection closed, and the photo changed before the next one opened",

@@ -2,13 +2,16 @@
 #include "core/storage/app_database.h"
 #include "support/await_task.h"
 #include "support/fake_file_dialogs.h"
+#include "support/file_bytes.h"
 #include "support/shown_home.h"
 #include "support/sql_jobs.h"
 #include "support/sqlite_file.h"
 #include "support/widget_helpers.h"
+#include "ui/editor/athlete_form_page.h"
 #include "ui/home/athlete_card_view.h"
 #include "ui/home/home_athlete_grid.h"
 #include "ui/home/home_screen.h"
+#include "ui/kit/card.h"
 #include "ui/kit/page_stack.h"
 
 #include <QLabel>
@@ -68,6 +71,54 @@ protected:
         QTest::mouseClick(cards()->viewport(), Qt::LeftButton, {}, cards()->deleteButtonRect(card).center());
         QWidget* dialog = waitForTopLevel(u"confirm-dialog"_s);
         buttonWithText(dialog, u"Elimina"_s)->click();
+    }
+
+    // Two sheets of another coach, new to this database, as a backup file; its path.
+    static QString writeVerdiBackup() {
+        const QByteArray payload =
+            R"({"format":1,"athlete_sheets":[)"
+            R"({"id":"x1","created_at":"2025-01-01T10:00:00.000","updated_at":"2025-01-01T10:00:00.000","photo":null,)"
+            R"("author_first_name":"Luca","author_last_name":"Verdi","is_imported":0},)"
+            R"({"id":"x2","created_at":"2025-01-02T10:00:00.000","updated_at":"2025-01-02T10:00:00.000","photo":null,)"
+            R"("author_first_name":"Luca","author_last_name":"Verdi","is_imported":0}],"athlete_fields":[)"
+            R"({"athlete_id":"x1","field_key":"cognome","value":"Verdi"},)"
+            R"({"athlete_id":"x1","field_key":"dataScheda","value":"2025-02-01"},)"
+            R"({"athlete_id":"x2","field_key":"cognome","value":"Verdi"},)"
+            R"({"athlete_id":"x2","field_key":"dataScheda","value":"2025-02-02"}],)"
+            R"("athlete_checks":[],"assessments":[],"settings":[]})";
+        const QString backup = QDir::current().absoluteFilePath(u"verdi.zav"_s);
+        writeFileBytes(backup, ZavBackupCodec().encrypt(payload));
+        return backup;
+    }
+
+    // Imports the backup through the toolbar; the ids of the sheets added, in order.
+    QStringList importVerdi(FakeFileDialogs& dialogs) {
+        dialogs.openPathAnswers = {writeVerdiBackup()};
+        home->findChild<QAbstractButton*>(u"import-database-button"_s)->click();
+        waitUntil([&] { return message() == u"Database importato"_s && shownAthletes().size() == 3; });
+        return file.rows(u"SELECT id FROM athlete_sheets WHERE id LIKE 'import%' ORDER BY id"_s);
+    }
+
+    // Opens the sheet in the editor from the grid, through its athlete's sheets.
+    AthleteFormPage* openInEditor(const QString& surname, const QString& id) {
+        drainPendingWork(); // the lists read again after an import or an undo
+        int card = 0;
+        while (!shownAthletes().at(card).startsWith(surname))
+            ++card;
+        QTest::mouseClick(cards()->viewport(), Qt::LeftButton, {}, cards()->cardRect(card).center() + QPoint(0, 30));
+        waitUntil([&] { return stack.depth() == 2; });
+        drainPendingWork();
+        auto* sheetCard = stack.top()->findChild<Card*>(u"sheet-card-"_s + id);
+        QTest::keyClick(sheetCard, Qt::Key_Return);
+        waitUntil([&] { return qobject_cast<AthleteFormPage*>(stack.top()) != nullptr; });
+        return qobject_cast<AthleteFormPage*>(stack.top());
+    }
+
+    // Leaves the editor and the athlete's sheets for the grid, saving on the way.
+    void backToGrid() {
+        while (stack.depth() > 1)
+            stack.pop();
+        drainPendingWork();
     }
 
     QString message() {
@@ -168,23 +219,7 @@ TEST_F(UndoHomeTest, AFailedUndoIsSaidAndChangesNothing) {
 }
 
 TEST_F(UndoHomeTest, AnImportIsUndoneFromItsMessageOrTheToolbarUntilTheNextOneOrARestart) {
-    // Two sheets of another coach, new to this database.
-    const QByteArray payload =
-        R"({"format":1,"athlete_sheets":[)"
-        R"({"id":"x1","created_at":"2025-01-01T10:00:00.000","updated_at":"2025-01-01T10:00:00.000","photo":null,)"
-        R"("author_first_name":"Luca","author_last_name":"Verdi","is_imported":0},)"
-        R"({"id":"x2","created_at":"2025-01-02T10:00:00.000","updated_at":"2025-01-02T10:00:00.000","photo":null,)"
-        R"("author_first_name":"Luca","author_last_name":"Verdi","is_imported":0}],"athlete_fields":[)"
-        R"({"athlete_id":"x1","field_key":"cognome","value":"Verdi"},)"
-        R"({"athlete_id":"x1","field_key":"dataScheda","value":"2025-02-01"},)"
-        R"({"athlete_id":"x2","field_key":"cognome","value":"Verdi"},)"
-        R"({"athlete_id":"x2","field_key":"dataScheda","value":"2025-02-02"}],)"
-        R"("athlete_checks":[],"assessments":[],"settings":[]})";
-    const QString backup = QDir::current().absoluteFilePath(u"verdi.zav"_s);
-    QFile out(backup);
-    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-    out.write(ZavBackupCodec().encrypt(payload));
-    out.close();
+    const QString backup = writeVerdiBackup();
     FakeFileDialogs& dialogs = installFakeFileDialogs();
     startHome();
     auto* toolbarUndo = home->findChild<QPushButton*>(u"undo-import-button"_s);
@@ -234,6 +269,54 @@ TEST_F(UndoHomeTest, AnImportIsUndoneFromItsMessageOrTheToolbarUntilTheNextOneOr
     delete home;
     startHome();
     EXPECT_FALSE(home->findChild<QPushButton*>(u"undo-import-button"_s)->isVisible());
+}
+
+TEST_F(UndoHomeTest, UndoingAnImportKeepsTheSheetsSavedSinceOrOpenInTheEditor) {
+    FakeFileDialogs& dialogs = installFakeFileDialogs();
+    startHome();
+    auto* toolbarUndo = home->findChild<QPushButton*>(u"undo-import-button"_s);
+
+    // One sheet edited and saved since the import: it stays as saved, the other goes.
+    QStringList added = importVerdi(dialogs);
+    ASSERT_EQ(added.size(), 2);
+    openInEditor(u"Verdi"_s, added[0])->sheet()->setField(u"societa"_s, u"Arco Alto"_s);
+    backToGrid();
+    // Every row but the unchanged sheet's: after the undo, the file holds exactly these.
+    const QStringList edited = file.exactRows({added[1]});
+    toolbarUndo->click();
+    waitUntil([&] { return message().startsWith(u"Importazione annullata"_s); });
+    EXPECT_EQ(message(), u"Importazione annullata; 1 scheda modificata dopo l’importazione è stata mantenuta"_s);
+    EXPECT_EQ(file.exactRows(), edited);
+    EXPECT_EQ(file.rows(u"SELECT count(*) FROM athlete_sheets WHERE id = '%1'"_s.arg(added[1])), QStringList{u"0"_s});
+    EXPECT_FALSE(toolbarUndo->isVisible());
+    waitUntil([&] { return shownAthletes().contains(u"Verdi: 1 scheda"_s); });
+
+    // A sheet open in the editor when the import is undone stays stored, and listed once it closes.
+    file.exec(u"DELETE FROM athlete_sheets WHERE id LIKE 'import%'"_s);
+    added = importVerdi(dialogs);
+    ASSERT_EQ(added.size(), 2);
+    openInEditor(u"Verdi"_s, added[1]);
+    ASSERT_NE(messageAction(), nullptr);
+    messageAction()->click();
+    waitUntil([&] { return message().startsWith(u"Importazione annullata"_s); });
+    EXPECT_EQ(message(), u"Importazione annullata; 1 scheda modificata dopo l’importazione è stata mantenuta"_s);
+    backToGrid();
+    EXPECT_EQ(file.rows(u"SELECT id FROM athlete_sheets WHERE id LIKE 'import%'"_s), QStringList{added[1]});
+    EXPECT_TRUE(shownAthletes().contains(u"Verdi: 1 scheda"_s));
+}
+
+TEST_F(UndoHomeTest, DeletingAnImportedSheetEndsTheImportsUndo) {
+    FakeFileDialogs& dialogs = installFakeFileDialogs();
+    startHome();
+    auto* toolbarUndo = home->findChild<QPushButton*>(u"undo-import-button"_s);
+    importVerdi(dialogs);
+    EXPECT_TRUE(toolbarUndo->isVisible());
+    int verdi = 0;
+    while (!shownAthletes().at(verdi).startsWith(u"Verdi"_s))
+        ++verdi;
+    deleteCard(verdi);
+    waitUntil([&] { return message() == u"Atleta eliminato"_s; });
+    EXPECT_FALSE(toolbarUndo->isVisible());
 }
 
 } // namespace

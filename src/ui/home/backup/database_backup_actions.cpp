@@ -47,18 +47,24 @@ QCoro::Task<void> DatabaseBackupActions::importDatabase() {
         importDatabaseAsking(backups_, prompt, progress_->reporter(u"Importazione del database"_s)));
     if (!self || !endAction(imported.failure) || !*imported.value)
         co_return;
-    offerImportUndo(**imported.value);
-    co_await hooks_.reload();
+    co_await offerImportUndo(**imported.value);
+    if (self)
+        co_await hooks_.reload();
 }
 
-void DatabaseBackupActions::offerImportUndo(const QStringList& added) {
-    importedSheets_ = added;
-    hooks_.importUndoable(!added.isEmpty());
-    if (added.isEmpty()) {
-        showTransientMessage(screen_, u"Database importato"_s);
-        return;
-    }
+QCoro::Task<void> DatabaseBackupActions::offerImportUndo(QStringList added) {
     QPointer<DatabaseBackupActions> self = this;
+    // What the import stored, so that an undo can tell the sheets edited since.
+    const ActionResult<QHash<QString, QVariant>> stamps =
+        co_await resultOf(repository_.findUpdateStamps(added));
+    if (!self)
+        co_return;
+    importedSheets_ = stamps ? *stamps.value : QHash<QString, QVariant>();
+    hooks_.importUndoable(!importedSheets_.isEmpty());
+    if (importedSheets_.isEmpty()) {
+        showTransientMessage(screen_, u"Database importato"_s);
+        co_return;
+    }
     UndoAction undo{.label = u"Annulla importazione"_s, .undo = [self] {
                         if (self)
                             self->undoImport();
@@ -66,10 +72,13 @@ void DatabaseBackupActions::offerImportUndo(const QStringList& added) {
     showTransientMessage(screen_, u"Database importato"_s, std::move(undo), undoOfferDuration);
 }
 
-// Sheets of the import deleted since are skipped; sheets stored otherwise are left as they are.
+// A sheet saved since the import, or open in the editor, holds the coach's later work: it stays.
 QCoro::Task<void> DatabaseBackupActions::undoImport() {
     QPointer<DatabaseBackupActions> self = this;
-    const ActionResult<void> removed = co_await resultOf(repository_.removeSheets(importedSheets_));
+    QHash<QString, QVariant> unopened = importedSheets_;
+    unopened.removeIf([this](const auto& sheet) { return hooks_.isOpen(sheet.key()); });
+    const qsizetype imported = importedSheets_.size();
+    const ActionResult<QStringList> removed = co_await resultOf(repository_.removeSheetsUnchanged(unopened));
     if (!self)
         co_return;
     if (!removed) {
@@ -77,13 +86,29 @@ QCoro::Task<void> DatabaseBackupActions::undoImport() {
         co_return;
     }
     forgetImport();
-    showTransientMessage(screen_, u"Importazione annullata"_s);
+    const qsizetype kept = imported - removed.value->size();
+    if (kept == 0)
+        showTransientMessage(screen_, u"Importazione annullata"_s);
+    else if (kept == 1)
+        showTransientMessage(
+            screen_, u"Importazione annullata; 1 scheda modificata dopo l’importazione è stata mantenuta"_s);
+    else
+        showTransientMessage(
+            screen_,
+            u"Importazione annullata; %1 schede modificate dopo l’importazione sono state mantenute"_s.arg(
+                kept));
     co_await hooks_.reload();
 }
 
 void DatabaseBackupActions::forgetImport() {
     importedSheets_.clear();
     hooks_.importUndoable(false);
+}
+
+void DatabaseBackupActions::sheetsDeleted(const QStringList& ids) {
+    if (std::any_of(ids.cbegin(), ids.cend(),
+                    [this](const QString& id) { return importedSheets_.contains(id); }))
+        forgetImport();
 }
 
 bool DatabaseBackupActions::endAction(const QString& failure) {

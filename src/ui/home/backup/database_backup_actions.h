@@ -26,19 +26,23 @@ public:
         std::function<void(bool)> importUndoable;
         // The coach's own backup was written.
         std::function<QCoro::Task<void>()> backupWritten;
+        // Whether the sheet with this id is open in the editor.
+        std::function<bool(const QString&)> isOpen;
     };
 
     DatabaseBackupActions(QWidget* screen, BackupProgressBar* progress, Hooks hooks);
 
     QCoro::Task<void> exportDatabase();
     QCoro::Task<void> importDatabase();
-    // Removes the sheets the last import added, by their ids.
+    // Removes the sheets the last import added that are unchanged since and not open in the editor.
     QCoro::Task<void> undoImport();
     // The sheets of the last import are no longer this file's to remove.
     void forgetImport();
+    // Sheets deleted another way: an offer holding one of them ends.
+    void sheetsDeleted(const QStringList& ids);
 
 private:
-    void offerImportUndo(const QStringList& added);
+    QCoro::Task<void> offerImportUndo(QStringList added);
     // Hides the progress and shows a failure; true when there was none.
     bool endAction(const QString& failure);
 
@@ -47,8 +51,8 @@ private:
     Hooks hooks_;
     DatabaseBackupService backups_;
     AthleteRepository repository_;
-    // The sheets the last import added, while their removal is offered.
-    QStringList importedSheets_;
+    // The sheets the last import added, with their update time then, while their removal is offered.
+    QHash<QString, QVariant> importedSheets_;
 };
 
 } // namespace deduvere

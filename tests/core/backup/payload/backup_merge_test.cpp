@@ -117,7 +117,7 @@ TEST_F(BackupMergeTest, RemovingTheSheetsAnImportAddedLeavesEveryOtherRowAsItWas
                                           .updatedAt = Timestamp::now(),
                                           .fields = {{QStringLiteral("cognome"), QStringLiteral("Dopo")}}})));
         const QStringList later = file.exactRows(added + earlier);
-        awaitTask(repository.removeSheets(added));
+        awaitTask(repository.removeSheetsUnchanged(awaitTask(repository.findUpdateStamps(added))));
         EXPECT_EQ(file.exactRows({QStringLiteral("later")}), before);
         EXPECT_EQ(file.exactRows(earlier), later);
         awaitTask(repository.deleteSheet(QStringLiteral("later")));
