@@ -1,5 +1,7 @@
 #include "core/storage/schema.h"
 
+#include "core/errors.h"
+
 using namespace Qt::StringLiterals;
 
 namespace deduvere {
@@ -13,6 +15,14 @@ void configureConnection(SqlSession& session) {
 }
 
 void createSchema(SqlSession& session, int /*version*/) {
+    // A file at version 0 holding our tables was left so by other software: it is not ours to
+    // build over, and the opening's transaction leaves it as it was.
+    bool tablesExist = false;
+    session.forEachRow(u"SELECT 1 FROM sqlite_schema WHERE type = 'table' AND name = 'athlete_sheets'"_s, {},
+                       [&](const SqlCursor&) { tablesExist = true; });
+    if (tablesExist)
+        throw FormatError(u"il file dei dati contiene già le tabelle delle schede ma il suo numero di "
+                          u"versione è 0: non è stato modificato"_s);
     session.execute(uR"(CREATE TABLE athlete_sheets (
     id TEXT PRIMARY KEY,
     created_at TEXT NOT NULL,
@@ -52,10 +62,8 @@ void createSchema(SqlSession& session, int /*version*/) {
 void upgradeSchema(SqlSession& session, int oldVersion, int /*newVersion*/) {
     if (oldVersion >= 2)
         return;
-    session.execute(
-        u"ALTER TABLE athlete_sheets ADD COLUMN author_first_name TEXT NOT NULL DEFAULT ''"_s);
-    session.execute(
-        u"ALTER TABLE athlete_sheets ADD COLUMN author_last_name TEXT NOT NULL DEFAULT ''"_s);
+    session.execute(u"ALTER TABLE athlete_sheets ADD COLUMN author_first_name TEXT NOT NULL DEFAULT ''"_s);
+    session.execute(u"ALTER TABLE athlete_sheets ADD COLUMN author_last_name TEXT NOT NULL DEFAULT ''"_s);
     session.execute(u"ALTER TABLE athlete_sheets ADD COLUMN is_imported INTEGER NOT NULL DEFAULT 0"_s);
 }
 

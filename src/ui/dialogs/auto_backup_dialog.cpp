@@ -5,6 +5,7 @@
 #include "ui/kit/dialog/dialog_scrim.h"
 #include "ui/kit/dialog/password_fields.h"
 #include "ui/kit/heading.h"
+#include "ui/kit/selector_accessible.h"
 #include "ui/kit/text_field.h"
 #include "ui/platform/file_dialog_service.h"
 #include "ui/theme/scheme_color.h"
@@ -32,6 +33,7 @@ QComboBox* frequencyBox(AutoBackupFrequency chosen, QWidget* parent) {
     box->setObjectName(u"auto-backup-frequency"_s);
     box->setAccessibleName(u"Frequenza"_s);
     box->addItems({u"Ogni giorno"_s, u"Ogni settimana"_s, u"Mai"_s});
+    setSelectorAccessible(box);
     box->setCurrentIndex(static_cast<int>(std::find(std::begin(frequencies), std::end(frequencies), chosen) -
                                           std::begin(frequencies)));
     return box;
@@ -134,6 +136,8 @@ QCoro::Task<void> AutoBackupDialog::chooseFolder() {
         co_return;
     folder_ = *chosen;
     showFolder();
+    // The folder was what was missing.
+    problem_->hide();
 }
 
 void AutoBackupDialog::save() {

@@ -19,6 +19,7 @@ TextField* daysField(const QString& label, const QString& name, int days, QWidge
     auto* field = new TextField(label, parent);
     field->edit()->setObjectName(name);
     field->edit()->setText(QString::number(days));
+    field->setUnit(u"giorni"_s);
     return field;
 }
 

@@ -90,7 +90,7 @@ HomeAthleteGrid::HomeAthleteGrid(HomeGridActions actions, QWidget* parent)
     column->setSpacing(0);
 
     auto* toolbar = new QWidget(this);
-    auto* flow = new FlowLayout(toolbar, 12, 12, true);
+    auto* flow = new FlowLayout(toolbar, 12, 12);
     flow->setContentsMargins(20, 20, 20, 12);
     search_->setObjectName(u"athlete-search"_s);
     search_->setPlaceholderText(u"Cerca atleta per nome o cognome"_s);

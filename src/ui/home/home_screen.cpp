@@ -296,7 +296,9 @@ QCoro::Task<void> HomeScreen::leaveOutUnreadableScores(QCoro::Task<std::unordere
     if (summaries_.size() != listed)
         rebuild();
     const size_t unreadable = static_cast<size_t>(unreadableTimes) + listed - summaries_.size();
-    if (unreadable > 0)
+    if (unreadable == 1)
+        showTransientMessage(this, u"1 scheda non leggibile è stata lasciata nel database"_s);
+    else if (unreadable > 1)
         showTransientMessage(this,
                              u"%1 schede non leggibili sono state lasciate nel database"_s.arg(unreadable));
     autoBackup_->runIfDue();

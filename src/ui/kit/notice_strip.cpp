@@ -19,8 +19,7 @@ NoticeStrip::NoticeStrip(Tone tone, const QString& actionText, std::function<voi
     , action_(new LabelButton(actionText, tone == Tone::Alarm ? ButtonVariant::Filled : ButtonVariant::Text,
                               std::nullopt, this)) {
     auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(tone == Tone::Alarm ? 16 : 24, tone == Tone::Alarm ? 10 : 6, 16,
-                            tone == Tone::Alarm ? 10 : 6);
+    row->setContentsMargins(20, tone == Tone::Alarm ? 10 : 6, 16, tone == Tone::Alarm ? 10 : 6);
     label_->setWordWrap(true);
     row->addWidget(label_, 1);
     row->addWidget(action_);

@@ -2,6 +2,7 @@
 
 #include "ui/theme/color_scheme.h"
 
+#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 namespace deduvere {
@@ -24,6 +25,17 @@ TextField::TextField(const QString& label, QWidget* parent)
     column->addWidget(label_);
     column->addWidget(edit_);
     column->addWidget(error_);
+}
+
+void TextField::setUnit(const QString& unit) {
+    auto* column = static_cast<QVBoxLayout*>(layout());
+    const int at = column->indexOf(edit_);
+    column->removeWidget(edit_);
+    auto* row = new QHBoxLayout;
+    row->setSpacing(8);
+    row->addWidget(edit_, 1);
+    row->addWidget(new QLabel(unit, this));
+    column->insertLayout(at, row);
 }
 
 void TextField::setError(const QString& message) {

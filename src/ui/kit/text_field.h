@@ -15,6 +15,8 @@ public:
 
     QLineEdit* edit() const { return edit_; }
     QString text() const { return edit_->text(); }
+    // Shows the unit of the value after the field, as "giorni".
+    void setUnit(const QString& unit);
     // Shows the message under the field; an empty message hides it.
     void setError(const QString& message);
     QString error() const { return error_->text(); }

@@ -33,15 +33,29 @@ QPalette paletteFor(const ColorScheme& s) {
     return palette;
 }
 
+// Dialogs stand on the page dimmed by the scrim: in the dark scheme the page colour would barely
+// show against it, so they take the raised container colour there.
+QColor dialogBackground(const ColorScheme& s) {
+    return s.background.lightness() < 128 ? s.surfaceContainerHigh : s.background;
+}
+
 QString styleSheetFor(const ColorScheme& s) {
     // Dense outlined text fields with corners of radius 4; buttons by their "variant" property,
     // ringed in the text colour while they have the keyboard focus; filter chips (the "chip"
     // property) filled while chosen.
     return uR"(
-QLineEdit, QPlainTextEdit, QTextEdit, QComboBox {
+QLineEdit, QPlainTextEdit, QTextEdit, QComboBox, QSpinBox {
     background: %1; color: %2; border: 1px solid %3; border-radius: 4px; padding: 4px 8px;
 }
-QLineEdit:focus, QPlainTextEdit:focus, QTextEdit:focus, QComboBox:focus { border: 2px solid %4; }
+QLineEdit:focus, QPlainTextEdit:focus, QTextEdit:focus, QComboBox:focus, QSpinBox:focus { border: 2px solid %4; }
+QComboBox, QSpinBox { padding-right: 28px; }
+QComboBox::drop-down { subcontrol-origin: padding; subcontrol-position: center right; width: 24px; border: none; }
+QComboBox::down-arrow, QSpinBox::down-arrow { image: url(:/assets/icons/arrow-down.png); }
+QSpinBox::up-arrow { image: url(:/assets/icons/arrow-up.png); }
+QSpinBox::up-button, QSpinBox::down-button { subcontrol-origin: padding; width: 24px; border: none; }
+QSpinBox::up-button { subcontrol-position: top right; }
+QSpinBox::down-button { subcontrol-position: bottom right; }
+QDialog { background: %10; }
 QPushButton { border-radius: 18px; padding: 8px 18px; font-weight: 600; border: none; background: transparent; color: %4; }
 QPushButton:hover { background: %5; }
 QPushButton[variant="filled"] { background: %4; color: %6; }
@@ -59,7 +73,8 @@ QPushButton[chip="true"]:checked:focus { border-color: %2; }
 QToolTip { background: %2; color: %9; border: none; padding: 4px 8px; }
 )"_s.arg(s.surfaceContainerLowest.name(), s.onSurface.name(), s.outline.name(), s.primary.name(),
          s.surfaceContainerHigh.name(), s.onPrimary.name(), s.primary.lighter(115).name(),
-         s.secondaryContainer.name(), s.surface.name());
+         s.secondaryContainer.name(), s.surface.name())
+        .arg(dialogBackground(s).name());
 }
 
 } // namespace

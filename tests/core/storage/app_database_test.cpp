@@ -123,6 +123,19 @@ TEST(AppDatabaseTest, FileThatIsNotSqliteFailsUnchangedAndTheNextRequestTriesAga
     EXPECT_EQ(schemaObjects(), fullSchema);
 }
 
+TEST(AppDatabaseTest, TablesAtVersionZeroAreRefusedInItalianAndLeftUnchanged) {
+    writeVersionOneFile();
+    SqliteFile().exec(QStringLiteral("PRAGMA user_version = 0"));
+    QFile stored(databaseFilePath());
+    ASSERT_TRUE(stored.open(QIODevice::ReadOnly));
+    const QByteArray before = stored.readAll();
+    stored.close();
+    EXPECT_EQ(errorOf(openedConnection()), QStringLiteral("il file dei dati contiene già le tabelle delle schede ma "
+                                                         "il suo numero di versione è 0: non è stato modificato"));
+    ASSERT_TRUE(stored.open(QIODevice::ReadOnly));
+    EXPECT_EQ(stored.readAll(), before);
+}
+
 TEST(AppDatabaseTest, FolderThatCannotBeCreatedFailsAndTheNextRequestTriesAgain) {
     {
         QFile blocker(QStringLiteral("databases")); // a file where the folder should be

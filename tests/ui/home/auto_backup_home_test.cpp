@@ -9,10 +9,13 @@
 #include "support/widget_helpers.h"
 #include "ui/deduvere_app.h"
 #include "ui/dialogs/auto_backup_dialog.h"
+#include "ui/home/athlete_card_view.h"
+#include "ui/home/home_athlete_grid.h"
 #include "ui/home/home_screen.h"
 #include "ui/kit/page_stack.h"
 #include "ui/kit/notice_strip.h"
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -120,6 +123,12 @@ TEST_F(AutoBackupHomeTest, TheDialogRefusesAFrequencyWithoutAFolderThenStoresThe
     buttonWithText(dialog, u"Scegli cartella"_s)->click();
     waitUntil([&] { return dialog->findChild<QLabel*>(u"auto-backup-folder"_s)->text() == folder(); });
     EXPECT_EQ(dialogs.asked.back().title, u"Cartella dei backup"_s);
+    // The folder chosen answers the message that asked for one.
+    EXPECT_EQ(problem(dialog), QString());
+    // Read out by what it asks, the choice as its value.
+    QAccessibleInterface* heard = QAccessible::queryAccessibleInterface(frequency);
+    EXPECT_EQ(heard->text(QAccessible::Name), u"Frequenza"_s);
+    EXPECT_EQ(heard->text(QAccessible::Value), u"Ogni settimana"_s);
     frequency->setCurrentText(u"Ogni giorno"_s);
     keep->setValue(3);
     protect->setChecked(true);
@@ -248,6 +257,18 @@ TEST_F(AutoBackupHomeTest, ClosingTheWindowDropsTheBackupBeingWritten) {
     drainPendingWork();
     EXPECT_EQ(QDir(folder()).entryList(QDir::Files | QDir::Hidden), QStringList());
     EXPECT_EQ(lastBackup(), QStringList());
+}
+
+TEST_F(AutoBackupHomeTest, TheReminderTheSearchTheChipsAndTheCardsShareOneLeftEdge) {
+    storeSheet();
+    startHome();
+    waitUntil([&] { return reminder()->isVisible(); });
+    auto leftOf = [&](QWidget* widget) { return widget->mapTo(home, QPoint(0, 0)).x(); };
+    auto* grid = home->findChild<HomeAthleteGrid*>();
+    const int cardLeft = grid->cardView()->viewport()->mapTo(home, grid->cardView()->cardRect(0).topLeft()).x();
+    EXPECT_EQ(leftOf(reminder()->findChild<QLabel*>()), cardLeft);
+    EXPECT_EQ(leftOf(home->findChild<QLineEdit*>(u"athlete-search"_s)), cardLeft);
+    EXPECT_EQ(leftOf(buttonWithText(home, u"Tutti (1)"_s)), cardLeft);
 }
 
 } // namespace

@@ -585,6 +585,16 @@ INSTANTIATE_TEST_SUITE_P(EveryWayIn, WindowCloseTest,
 
 namespace {
 
+TEST_F(HomeScreenTest, OneUnreadableSheetIsToldInTheSingular) {
+    storeTechnician();
+    storeSheet(QStringLiteral("g1"), QStringLiteral("Rossi"), QStringLiteral("2025-03-05"));
+    storeSheet(QStringLiteral("w2"), QStringLiteral("Rossi"), QStringLiteral("2025-03-06"));
+    file.exec(QStringLiteral("UPDATE athlete_sheets SET created_at = 'ieri' WHERE id = 'w2'"));
+    startHome();
+    waitUntil([&] { return !transientMessage(&stack).isEmpty(); });
+    EXPECT_EQ(transientMessage(&stack), QStringLiteral("1 scheda non leggibile è stata lasciata nel database"));
+}
+
 TEST_F(HomeScreenTest, UnreadableSheetsAreCountedAndLeftInTheFileAsTheyWere) {
     storeTechnician();
     for (const char* id : {"g1", "g2", "g3", "w4", "x5", "y6", "z7"})

@@ -167,6 +167,15 @@ TEST_F(ReassessmentHomeTest, TheDialogRefusesValuesOutOfRangeAndStoresTheRule) {
     EXPECT_EQ(notice->text(), u"14"_s);
     const auto fields = dialog->findChildren<TextField*>();
     ASSERT_EQ(fields.size(), 2);
+    // Both numbers are days, said beside each field.
+    for (QLineEdit* edit : {interval, notice}) {
+        QLabel* unit = nullptr;
+        for (auto* label : edit->parentWidget()->findChildren<QLabel*>())
+            if (label->text() == u"giorni"_s && label->geometry().center().y() == edit->geometry().center().y() &&
+                label->x() > edit->geometry().right())
+                unit = label;
+        EXPECT_NE(unit, nullptr) << edit->objectName().toStdString();
+    }
 
     const struct {
         const char* interval;

@@ -35,9 +35,13 @@ QCoro::Task<void> DatabaseBackupActions::exportDatabase() {
     co_await hooks_.backupWritten();
     if (!self)
         co_return;
-    showTransientMessage(
-        screen_, leftOut == 0 ? u"Database esportato"_s
-                              : u"Database esportato; %1 schede non leggibili non incluse"_s.arg(leftOut));
+    if (leftOut == 0)
+        showTransientMessage(screen_, u"Database esportato"_s);
+    else if (leftOut == 1)
+        showTransientMessage(screen_, u"Database esportato; 1 scheda non leggibile non inclusa"_s);
+    else
+        showTransientMessage(screen_,
+                             u"Database esportato; %1 schede non leggibili non incluse"_s.arg(leftOut));
 }
 
 QCoro::Task<void> DatabaseBackupActions::importDatabase() {

@@ -4,11 +4,10 @@
 
 namespace deduvere {
 
-FlowLayout::FlowLayout(QWidget* parent, int horizontalGap, int verticalGap, bool centred)
+FlowLayout::FlowLayout(QWidget* parent, int horizontalGap, int verticalGap)
     : QLayout(parent)
     , horizontalGap_(horizontalGap)
-    , verticalGap_(verticalGap)
-    , centred_(centred) {
+    , verticalGap_(verticalGap) {
     setContentsMargins(0, 0, 0, 0);
 }
 
@@ -17,9 +16,13 @@ FlowLayout::~FlowLayout() {
         delete item;
 }
 
-void FlowLayout::addItem(QLayoutItem* item) { items_.push_back(item); }
+void FlowLayout::addItem(QLayoutItem* item) {
+    items_.push_back(item);
+}
 
-int FlowLayout::count() const { return static_cast<int>(items_.size()); }
+int FlowLayout::count() const {
+    return static_cast<int>(items_.size());
+}
 
 QLayoutItem* FlowLayout::itemAt(int index) const {
     return index >= 0 && index < count() ? items_[static_cast<size_t>(index)] : nullptr;
@@ -33,7 +36,9 @@ QLayoutItem* FlowLayout::takeAt(int index) {
     return item;
 }
 
-int FlowLayout::heightForWidth(int width) const { return arrange(QRect(0, 0, width, 0), false); }
+int FlowLayout::heightForWidth(int width) const {
+    return arrange(QRect(0, 0, width, 0), false);
+}
 
 QSize FlowLayout::minimumSize() const {
     QSize size;
@@ -59,8 +64,8 @@ int FlowLayout::arrange(const QRect& rect, bool apply) const {
     const QRect area = rect.marginsRemoved(contentsMargins());
     std::vector<std::pair<QLayoutItem*, QSize>> line;
     int y = area.y();
-    auto placeLine = [&](int lineWidth, int lineHeight) {
-        int x = area.x() + (centred_ ? std::max(0, (area.width() - lineWidth) / 2) : 0);
+    auto placeLine = [&](int lineHeight) {
+        int x = area.x();
         for (const auto& [item, size] : line) {
             if (apply)
                 item->setGeometry(QRect(QPoint(x, y + (lineHeight - size.height()) / 2), size));
@@ -78,10 +83,11 @@ int FlowLayout::arrange(const QRect& rect, bool apply) const {
             size.setWidth(std::min(size.width(), area.width()));
         if (item->hasHeightForWidth())
             size.setHeight(item->heightForWidth(size.width()));
-        size.setWidth(std::min(std::max(size.width(), item->minimumSize().width()), std::max(area.width(), 1)));
+        size.setWidth(
+            std::min(std::max(size.width(), item->minimumSize().width()), std::max(area.width(), 1)));
         const int needed = line.empty() ? size.width() : lineWidth + horizontalGap_ + size.width();
         if (!line.empty() && needed > area.width()) {
-            placeLine(lineWidth, lineHeight);
+            placeLine(lineHeight);
             y += lineHeight + verticalGap_;
             lineWidth = 0;
             lineHeight = 0;
@@ -91,7 +97,7 @@ int FlowLayout::arrange(const QRect& rect, bool apply) const {
         line.emplace_back(item, size);
     }
     if (!line.empty())
-        placeLine(lineWidth, lineHeight);
+        placeLine(lineHeight);
     const QMargins m = contentsMargins();
     return y + lineHeight - rect.y() + m.bottom();
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QLayout>
-
 #include <vector>
 
 namespace deduvere {
@@ -9,7 +8,7 @@ namespace deduvere {
 // Places items left to right and wraps them onto further lines, like words in a paragraph.
 class FlowLayout : public QLayout {
 public:
-    FlowLayout(QWidget* parent, int horizontalGap, int verticalGap, bool centred = false);
+    FlowLayout(QWidget* parent, int horizontalGap, int verticalGap);
     ~FlowLayout() override;
 
     void addItem(QLayoutItem* item) override;
@@ -29,7 +28,6 @@ private:
     std::vector<QLayoutItem*> items_;
     int horizontalGap_;
     int verticalGap_;
-    bool centred_;
 };
 
 } // namespace deduvere
