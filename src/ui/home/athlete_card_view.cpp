@@ -5,8 +5,8 @@
 #include "ui/home/photo_thumbnails.h"
 #include "ui/home/reassessment_texts.h"
 #include "ui/kit/accessibility.h"
-#include "ui/kit/layout/aspect_grid.h"
 #include "ui/kit/elided_label.h"
+#include "ui/kit/layout/aspect_grid.h"
 #include "ui/theme/color_scheme.h"
 #include "ui/theme/icons.h"
 
@@ -17,7 +17,6 @@
 #include <QPainterPath>
 #include <QScrollBar>
 #include <QToolTip>
-
 #include <algorithm>
 #include <cmath>
 
@@ -106,6 +105,18 @@ void AthleteCardView::setCurrentIndex(int index) {
     viewport()->update();
     if (hasFocus())
         notifyAccessibility(QAccessible::Focus, current_);
+}
+
+void AthleteCardView::focusCardOf(const QStringList& sheetIds) {
+    if (groups_.empty())
+        return;
+    int index = std::max(current_, 0);
+    for (size_t i = 0; i < groups_.size(); ++i)
+        if (std::any_of(groups_[i].cbegin(), groups_[i].cend(),
+                        [&](const auto& sheet) { return sheetIds.contains(sheet->id()); }))
+            index = static_cast<int>(i);
+    setFocus(Qt::OtherFocusReason);
+    setCurrentIndex(index);
 }
 
 void AthleteCardView::openCard(int index) {
@@ -213,7 +224,9 @@ void AthleteCardView::focusOutEvent(QFocusEvent* event) {
     viewport()->update();
 }
 
-int AthleteCardView::columns() const { return cells().columns(); }
+int AthleteCardView::columns() const {
+    return cells().columns();
+}
 
 AspectCells AthleteCardView::cells() const {
     return AspectCells(viewport()->width() - 2 * sideMargin, 230, aspectRatio, gap);
@@ -236,7 +249,8 @@ void AthleteCardView::updateScrollRange() {
     const double contentHeight =
         cells().bottom(static_cast<qsizetype>(groups_.size()), topMargin) + bottomMargin;
     verticalScrollBar()->setPageStep(viewport()->height());
-    verticalScrollBar()->setRange(0, std::max(0, static_cast<int>(std::ceil(contentHeight)) - viewport()->height()));
+    verticalScrollBar()->setRange(
+        0, std::max(0, static_cast<int>(std::ceil(contentHeight)) - viewport()->height()));
 }
 
 int AthleteCardView::indexAt(const QPoint& point) const {
@@ -259,8 +273,10 @@ void AthleteCardView::paintEvent(QPaintEvent* event) {
     const int columns = cells.columns();
     const QSizeF cell = cells.cell();
     const double rowHeight = cell.height() + gap;
-    const int firstRow = std::max(0, static_cast<int>((verticalScrollBar()->value() - topMargin) / rowHeight));
-    const int lastRow = static_cast<int>((verticalScrollBar()->value() + viewport()->height()) / rowHeight) + 1;
+    const int firstRow =
+        std::max(0, static_cast<int>((verticalScrollBar()->value() - topMargin) / rowHeight));
+    const int lastRow =
+        static_cast<int>((verticalScrollBar()->value() + viewport()->height()) / rowHeight) + 1;
     for (int row = firstRow; row <= lastRow; ++row) {
         for (int column = 0; column < columns; ++column) {
             const int index = row * columns + column;
@@ -300,7 +316,8 @@ void AthleteCardView::paintCard(QPainter& painter, int index, const QRect& rect)
         painter.drawPixmap(avatar, photo, source);
         painter.restore();
     } else {
-        makeIcon(IconKind::Person, scheme.onPrimaryContainer).paint(&painter, avatar.adjusted(10, 10, -10, -10));
+        makeIcon(IconKind::Person, scheme.onPrimaryContainer)
+            .paint(&painter, avatar.adjusted(10, 10, -10, -10));
     }
 
     const QRect bin = deleteButtonRect(index);

@@ -48,6 +48,9 @@ public:
     // Whether the ring is on the current card's "Elimina" rather than on the card.
     bool isDeleteFocused() const { return deleteFocused_; }
     void setCurrentIndex(int index);
+    // Gives the keyboard focus to the card holding one of these sheets, or to the nearest card
+    // when none does: where the coach acted, after a page, a dialog or a message has gone.
+    void focusCardOf(const QStringList& sheetIds);
     // What a click on the card or on its bin does.
     void openCard(int index);
     void deleteCard(int index);

@@ -17,7 +17,6 @@
 #include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
-
 #include <algorithm>
 
 using namespace Qt::StringLiterals;
@@ -26,7 +25,9 @@ namespace deduvere {
 
 namespace {
 
-int compareCodeUnits(const QString& a, const QString& b) { return QString::compare(a, b, Qt::CaseSensitive); }
+int compareCodeUnits(const QString& a, const QString& b) {
+    return QString::compare(a, b, Qt::CaseSensitive);
+}
 
 // As wide as allowed (420) unless the window is narrower.
 class SearchField : public QLineEdit {
@@ -114,7 +115,8 @@ HomeAthleteGrid::HomeAthleteGrid(HomeGridActions actions, QWidget* parent)
         query_ = text;
         refresh();
     });
-    auto* importButton = new IconButton(IconKind::Download, u"Importa database"_s, toolbar, ButtonVariant::Tonal);
+    auto* importButton =
+        new IconButton(IconKind::Download, u"Importa database"_s, toolbar, ButtonVariant::Tonal);
     importButton->setObjectName(u"import-database-button"_s);
     connect(importButton, &QToolButton::clicked, this, [this] { actions_.onImportDatabase(); });
     undoImport_ = new LabelButton(u"Annulla importazione"_s, ButtonVariant::Tonal, std::nullopt, toolbar);
@@ -122,13 +124,15 @@ HomeAthleteGrid::HomeAthleteGrid(HomeGridActions actions, QWidget* parent)
     undoImport_->setAccessibleName(undoImport_->text());
     undoImport_->hide();
     connect(undoImport_, &QPushButton::clicked, this, [this] { actions_.onUndoImport(); });
-    auto* exportButton = new IconButton(IconKind::Upload, u"Esporta database"_s, toolbar, ButtonVariant::Tonal);
+    auto* exportButton =
+        new IconButton(IconKind::Upload, u"Esporta database"_s, toolbar, ButtonVariant::Tonal);
     exportButton->setObjectName(u"export-database-button"_s);
     connect(exportButton, &QToolButton::clicked, this, [this] { actions_.onExportDatabase(); });
     auto* csvButton = new LabelButton(u"Esporta CSV"_s, ButtonVariant::Tonal, IconKind::Table, toolbar);
     csvButton->setObjectName(u"export-csv-button"_s);
     connect(csvButton, &QPushButton::clicked, this, [this] { actions_.onExportCsv(); });
-    auto* addButton = new LabelButton(u"Aggiungi scheda"_s, ButtonVariant::Filled, IconKind::PersonAdd, toolbar);
+    auto* addButton =
+        new LabelButton(u"Aggiungi scheda"_s, ButtonVariant::Filled, IconKind::PersonAdd, toolbar);
     addButton->setObjectName(u"add-sheet-button"_s);
     setButtonShortcut(addButton, QKeySequence(Qt::CTRL | Qt::Key_N));
     connect(addButton, &QPushButton::clicked, this, [this] { actions_.onNewSheet(); });
@@ -172,7 +176,8 @@ HomeAthleteGrid::HomeAthleteGrid(HomeGridActions actions, QWidget* parent)
         emit dayChanged();
     });
 
-    connect(cards_, &AthleteCardView::openRequested, this, [this](const SummaryList& group) { actions_.onOpenAthlete(group); });
+    connect(cards_, &AthleteCardView::openRequested, this,
+            [this](const SummaryList& group) { actions_.onOpenAthlete(group); });
     connect(cards_, &AthleteCardView::deleteRequested, this,
             [this](const SummaryList& group) { actions_.onDeleteSheets(group); });
     body_->addWidget(cards_);
@@ -251,6 +256,10 @@ void HomeAthleteGrid::refresh() {
     cards_->setGroups(std::move(groups));
     empty_->setFiltered(!query_.trimmed().isEmpty() || filter_ != ReassessmentFilter::All);
     body_->setCurrentWidget(nothing ? static_cast<QWidget*>(empty_) : cards_);
+}
+
+void HomeAthleteGrid::focusCardOf(const QStringList& sheetIds) {
+    cards_->focusCardOf(sheetIds);
 }
 
 } // namespace deduvere

@@ -4,7 +4,6 @@
 #include "core/sheet/sheet_summary.h"
 
 #include <QWidget>
-
 #include <functional>
 #include <vector>
 
@@ -57,6 +56,8 @@ public:
     void setImportUndoable(bool undoable);
     const QString& query() const { return query_; }
     AthleteCardView* cardView() const { return cards_; }
+    // See AthleteCardView::focusCardOf.
+    void focusCardOf(const QStringList& sheetIds);
 
 signals:
     // A new day began while the grid was shown; its cards and counts already follow it.

@@ -172,7 +172,7 @@ HomeScreen::HomeScreen(PageStack& pages, ThemeMode themeMode,
 void HomeScreen::makeActions() {
     backupActions_ = new DatabaseBackupActions(
         this, backupProgress_,
-        {.reload = [this] { return load(); },
+        {.reload = [this] { return reloadIntoGrid(); },
          .importUndoable = [this](bool undoable) { grid_->setImportUndoable(undoable); },
          .backupWritten = [this] { return autoBackup_->noteBackupWritten(); },
          .isOpen = [this](const QString& id) { return isOpen(id); }});
@@ -188,7 +188,7 @@ void HomeScreen::makeActions() {
     };
     auto restored = [this] {
         backupActions_->forgetImport();
-        return load();
+        return reloadIntoGrid();
     };
     health_ = new DatabaseHealthActions(
         this, backupProgress_,
@@ -203,9 +203,13 @@ void HomeScreen::makeActions() {
         // A sheet deleted from its own page leaves it.
         if (pages_.depth() > 1 && sheets.size() == 1)
             pages_.pop();
+        else
+            focusCardOf(sheets);
     };
-    deletion_ =
-        new SheetDeletion(this, summaries_, {.listChanged = [this] { rebuild(); }, .deleted = deleted});
+    deletion_ = new SheetDeletion(this, summaries_,
+                                  {.listChanged = [this] { rebuild(); },
+                                   .deleted = deleted,
+                                   .restored = [this](const SummaryList& sheets) { focusCardOf(sheets); }});
 }
 
 void HomeScreen::setThemeMode(ThemeMode mode) {
@@ -258,6 +262,23 @@ HomeScreen::StartReads HomeScreen::startReading() {
 
 QCoro::Task<void> HomeScreen::load() {
     co_await showSheets(reassessmentStore_.load(), repository_.findSummaries());
+}
+
+QCoro::Task<void> HomeScreen::reloadIntoGrid() {
+    QPointer<HomeScreen> self = this;
+    co_await load();
+    if (self)
+        focusCardOf({});
+}
+
+void HomeScreen::focusCardOf(const SummaryList& sheets) {
+    // Only the grid's own cards: on another page the focus stays where the coach is.
+    if (pages_.depth() != 1)
+        return;
+    QStringList ids;
+    for (const auto& sheet : sheets)
+        ids << sheet->id();
+    grid_->focusCardOf(ids);
 }
 
 QCoro::Task<void> HomeScreen::showSheets(QCoro::Task<ReassessmentRule> ruleRead,
@@ -378,8 +399,10 @@ QCoro::Task<void> HomeScreen::openAthlete(SummaryList group) {
     AthleteSheetPicker* picker = makePicker(group);
     picker_ = picker;
     co_await pages_.push(picker);
-    if (self)
-        rebuild();
+    if (!self)
+        co_return;
+    rebuild();
+    focusCardOf(group);
 }
 
 QCoro::Task<void> HomeScreen::showTrend(SummaryList group) {
@@ -430,6 +453,9 @@ QCoro::Task<void> HomeScreen::openSheet(std::shared_ptr<AthleteSheet> sheet) {
         co_return;
     editing_.erase(sheet);
     co_await saveSheet(sheet);
+    // Back on the grid from a new sheet: its athlete's card.
+    if (self && pages_.depth() == 1)
+        grid_->focusCardOf({sheet->id()});
 }
 
 // Finds the previous sheet among the summaries and reads its scores, once for each sheet found.

@@ -84,6 +84,10 @@ private:
     // The technician settled, the sheets shown, the legacy sheets attributed, the file checked.
     QCoro::Task<void> initialize(StartReads reads);
     QCoro::Task<void> load();
+    // The lists read again after the file changed under them, the focus then on the grid.
+    QCoro::Task<void> reloadIntoGrid();
+    // The keyboard focus on the card holding one of these sheets, or the nearest, when the grid shows.
+    void focusCardOf(const SummaryList& sheets);
     // Shows the sheets read under the rule; those holding a score that cannot be read leave the
     // list once a pass over every score, made while the grid is built, has found them.
     QCoro::Task<void> showSheets(QCoro::Task<ReassessmentRule> ruleRead,

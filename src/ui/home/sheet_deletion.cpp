@@ -82,6 +82,7 @@ QCoro::Task<void> SheetDeletion::undoDeletion(SummaryList sheets, SummaryList be
     for (const auto& sheet : sheets)
         putBack(sheet, before);
     hooks_.listChanged();
+    hooks_.restored(sheets);
 }
 
 void SheetDeletion::endOffer(int offer) {

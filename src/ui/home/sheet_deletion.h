@@ -23,6 +23,8 @@ public:
         std::function<void()> listChanged;
         // The sheets are gone from the file.
         std::function<void(const SummaryList&)> deleted;
+        // The sheets of the last deletion are back.
+        std::function<void(const SummaryList&)> restored;
     };
 
     // summaries: the screen's list, which outlives this.

@@ -319,4 +319,31 @@ TEST_F(UndoHomeTest, DeletingAnImportedSheetEndsTheImportsUndo) {
     EXPECT_FALSE(toolbarUndo->isVisible());
 }
 
+// The window's focus, whether or not the window is active after a dialog.
+bool focusedOn(PageStack& stack, AthleteCardView* cards, const QString& surname) {
+    const int current = cards->currentIndex();
+    return stack.focusWidget() == cards && current >= 0 &&
+           cards->groups()[static_cast<size_t>(current)].front()->displayName().startsWith(surname);
+}
+
+TEST_F(UndoHomeTest, TheFocusComesBackToTheCardOfAnUndoneDeletion) {
+    startHome();
+    deleteCard(1);
+    waitUntil([&] { return message() == u"Atleta eliminato"_s; });
+    pressUndoKeys();
+    waitUntil([&] { return shownAthletes().size() == 2; });
+    waitUntil([&] { return focusedOn(stack, cards(), u"Bianchi"_s); });
+}
+
+TEST_F(UndoHomeTest, TheFocusComesBackToTheCardOfTheAthleteLeft) {
+    startHome();
+    stack.activateWindow();
+    waitUntil([&] { return stack.isActiveWindow(); });
+    QTest::mouseClick(cards()->viewport(), Qt::LeftButton, {}, cards()->cardRect(1).center() + QPoint(0, 30));
+    waitUntil([&] { return stack.depth() == 2; });
+    stack.pop();
+    drainPendingWork(); // the page closed is deleted from the event loop
+    EXPECT_TRUE(focusedOn(stack, cards(), u"Bianchi"_s));
+}
+
 } // namespace
