@@ -561,6 +561,15 @@ QCoro::Task<void> HomeScreen::editReassessment() {
 }
 
 QCoro::Task<void> HomeScreen::exportCsv() {
+    QPointer<HomeScreen> self = this;
+    // Edits still waiting for their save belong in the table.
+    std::set<std::shared_ptr<AthleteSheet>> pending = editing_;
+    pending.insert(unsaved_.begin(), unsaved_.end());
+    for (const auto& sheet : pending) {
+        co_await saveSheet(sheet);
+        if (!self)
+            co_return;
+    }
     QStringList ids;
     for (const auto& summary : summaries_)
         ids << summary->id();

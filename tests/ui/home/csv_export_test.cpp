@@ -7,6 +7,7 @@
 #include "support/sql_jobs.h"
 #include "support/sqlite_file.h"
 #include "support/widget_helpers.h"
+#include "ui/editor/athlete_form_page.h"
 #include "ui/home/home_screen.h"
 #include "ui/kit/page_stack.h"
 #include "ui/theme/theme.h"
@@ -95,6 +96,35 @@ TEST(CsvExportActionTest, SavesTheHomeListUnderItsNameAndReportsTheOutcome) {
     button = buttonWithText(home, u"Esporta CSV"_s);
     button->click();
     waitUntil([&] { return transientMessage(&stack) == u"Operazione non riuscita: disco pieno"_s; });
+    stack.popAll();
+    drainPendingWork();
+}
+
+TEST(CsvExportActionTest, EditsWaitingForTheirSaveAreInTheTable) {
+    awaitTask(openedConnection());
+    SqliteFile file;
+    file.exec(u"INSERT INTO settings VALUES ('technician_first_name', 'Giulia'), ('technician_last_name', 'Ferri');"
+              "INSERT INTO athlete_sheets (id, created_at, updated_at) VALUES "
+              "('a', '2025-01-01T10:00:00.000', '2025-01-02T10:00:00.000')"_s);
+    FakeFileDialogs& dialogs = installFakeFileDialogs();
+    PageStack stack;
+    stack.resize(1000, 700);
+    auto* home = new HomeScreen(
+        stack, ThemeMode::Light, [](ThemeMode) {}, BrandingSettings(), [](BrandingSettings) {}, &stack);
+    stack.addWidget(home);
+    stack.show();
+    waitUntil([&] { return !home->isLoading(); });
+    buttonWithText(home, u"Aggiungi scheda"_s)->click();
+    waitUntil([&] { return qobject_cast<AthleteFormPage*>(stack.top()) != nullptr; });
+    drainPendingWork();
+    // An edit the autosave has not stored yet.
+    qobject_cast<AthleteFormPage*>(stack.top())->sheet()->setField(u"cognome"_s, u"Verdi"_s);
+
+    dialogs.savePathAnswers = {u"schede.csv"_s};
+    // The home screen's button, under the editor's page.
+    home->findChild<QAbstractButton*>(u"export-csv-button"_s)->click();
+    waitUntil([&] { return QFile::exists(u"schede.csv"_s); });
+    EXPECT_TRUE(readFileBytes(u"schede.csv"_s).contains("Verdi"));
     stack.popAll();
     drainPendingWork();
 }
