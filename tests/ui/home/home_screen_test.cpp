@@ -117,6 +117,50 @@ TEST_F(HomeScreenTest, FirstStartAsksTheTechnicianAndNothingElseClosesTheDialog)
     EXPECT_EQ(count("SELECT author_last_name || ' ' || author_first_name FROM athlete_sheets"), QStringLiteral("Ferri Giulia"));
 }
 
+// Counts the keys and shortcuts that reach anything inside a widget.
+class KeysReaching : public QObject {
+public:
+    explicit KeysReaching(QWidget* beneath)
+        : beneath_(beneath) {
+        qApp->installEventFilter(this);
+    }
+    ~KeysReaching() override { qApp->removeEventFilter(this); }
+
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        const bool key = event->type() == QEvent::KeyPress || event->type() == QEvent::Shortcut;
+        QObject* owner = watched;
+        while (owner && !owner->isWidgetType())
+            owner = owner->parent();
+        if (key && owner && (owner == beneath_ || beneath_->isAncestorOf(static_cast<QWidget*>(owner))))
+            ++count;
+        return false;
+    }
+
+private:
+    QWidget* beneath_;
+};
+
+TEST_F(HomeScreenTest, KeysUnderTheFirstStartBackdropReachNothing) {
+    startHome();
+    auto* dialog = waitForDialog("technician-dialog");
+    // The coach brings the main window forward while the dialog is open, and types.
+    stack.activateWindow();
+    waitUntil([&] { return stack.isActiveWindow(); });
+    const KeysReaching reaching(home);
+    for (const auto& [key, modifiers] : {std::pair{Qt::Key_Tab, Qt::NoModifier}, {Qt::Key_Space, Qt::NoModifier},
+                                         {Qt::Key_N, Qt::ControlModifier}, {Qt::Key_F, Qt::ControlModifier},
+                                         {Qt::Key_Return, Qt::NoModifier}, {Qt::Key_A, Qt::NoModifier}})
+        QTest::keyClick(stack.windowHandle(), key, modifiers);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(reaching.count, 0);
+    EXPECT_EQ(stack.depth(), 1);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(count("SELECT count(*) FROM athlete_sheets"), QStringLiteral("0"));
+}
+
 TEST_F(HomeScreenTest, AFileThatCannotBeOpenedIsToldAndRiprovaOpensTheFileThenInItsPlace) {
     awaitTask(AppDatabase::instance().close());
     const QByteArray junk(4096, 'x');

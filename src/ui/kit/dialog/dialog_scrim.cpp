@@ -18,13 +18,19 @@ class Scrim : public QWidget {
 public:
     Scrim(QDialog* dialog, QWidget* window)
         : QWidget(window)
-        , dialog_(dialog) {
+        , dialog_(dialog)
+        , focusBefore_(window->focusWidget()) {
         setObjectName(u"dialog-scrim"_s);
         setGeometry(window->rect());
         window->installEventFilter(this);
+        // The window's keys come here while the dialog shows, so that none reaches what lies beneath.
+        setFocusPolicy(Qt::StrongFocus);
+        setFocus(Qt::OtherFocusReason);
         // Later: the click that rejects the dialog is still being handled here.
         auto leave = [this] {
             hide();
+            if (focusBefore_)
+                focusBefore_->setFocus(Qt::OtherFocusReason);
             deleteLater();
         };
         QObject::connect(dialog, &QDialog::finished, this, leave);
@@ -35,6 +41,16 @@ public:
 
 protected:
     void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), QColor(0, 0, 0, 82)); }
+
+    bool event(QEvent* event) override {
+        // Taken before the window's shortcuts see it, then dropped.
+        if (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress ||
+            event->type() == QEvent::KeyRelease) {
+            event->accept();
+            return true;
+        }
+        return QWidget::event(event);
+    }
 
     void mousePressEvent(QMouseEvent* event) override {
         event->accept();
@@ -50,6 +66,7 @@ protected:
 
 private:
     QPointer<QDialog> dialog_;
+    QPointer<QWidget> focusBefore_;
 };
 
 } // namespace
