@@ -1,8 +1,10 @@
 #include "ui/deduvere_app.h"
 
+#include "core/errors.h"
 #include "ui/home/home_screen.h"
 #include "ui/kit/dialog/confirm_dialog.h"
 #include "ui/kit/page_stack.h"
+#include "ui/kit/transient_message.h"
 
 #include <QCloseEvent>
 #include <QPointer>
@@ -85,23 +87,37 @@ void DeduvereApp::rebuild() {
 }
 
 QCoro::Task<void> DeduvereApp::changeTheme(ThemeMode mode) {
+    QPointer<DeduvereApp> self = this;
     themeMode_ = mode;
     rebuild();
+    QString failure;
     try {
         co_await themeStore_.save(mode);
-    } catch (const std::exception&) {
-        // The change stays for this run; it is lost at the next start.
+    } catch (const std::exception& error) {
+        failure = failureText(error);
     }
+    if (self)
+        tellUnstored(failure);
 }
 
 QCoro::Task<void> DeduvereApp::changeBranding(BrandingSettings branding) {
+    QPointer<DeduvereApp> self = this;
     branding_ = branding;
     rebuild();
+    QString failure;
     try {
         co_await brandingStore_.save(std::move(branding));
-    } catch (const std::exception&) {
-        // The change stays for this run; it is lost at the next start.
+    } catch (const std::exception& error) {
+        failure = failureText(error);
     }
+    if (self)
+        tellUnstored(failure);
+}
+
+void DeduvereApp::tellUnstored(const QString& failure) {
+    // The change stays for this run only, which the coach must know: it is gone at the next start.
+    if (!failure.isNull())
+        showTransientMessage(this, u"Impostazione non salvata, vale fino alla chiusura: "_s + failure);
 }
 
 void DeduvereApp::showWhenThemed() {

@@ -37,6 +37,8 @@ private:
     QCoro::Task<void> loadThemeMode();
     QCoro::Task<void> loadBranding();
     void rebuild();
+    // Tells the coach that a setting changed could not be stored, when failure is not null.
+    void tellUnstored(const QString& failure);
     // Closes the window once the open work is stored, or once the coach accepts losing it.
     QCoro::Task<void> closeAfterSaving();
 

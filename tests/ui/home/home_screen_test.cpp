@@ -721,4 +721,29 @@ TEST_F(HomeScreenTest, TheDefaultWindowFitsA1280By800ScreenWithItsFrame) {
     drainPendingWork();
 }
 
+TEST_F(HomeScreenTest, SettingsChangedWhileTheFileCannotBeOpenedAreSaidToBeUnstored) {
+    awaitTask(AppDatabase::instance().close());
+    {
+        QFile database(databaseFilePath());
+        ASSERT_TRUE(database.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        database.write(QByteArray(4096, 'x'));
+    }
+    auto window = std::make_unique<DeduvereApp>();
+    window->show();
+    auto* error = window->findChild<QLabel*>(QStringLiteral("home-error"));
+    waitUntil([&] { return error->isVisible(); });
+    auto message = [&] {
+        auto* label = window->findChild<QLabel*>(QStringLiteral("transient-message"));
+        return label && label->isVisible() ? label->text() : QString();
+    };
+    const QString unstored = QStringLiteral("Impostazione non salvata, vale fino alla chiusura: il file dei dati "
+                                            "non è un database di Deduvere o è danneggiato");
+    window->findChild<ThemeToggle*>()->click();
+    waitUntil([&] { return message() == unstored; });
+    ASSERT_TRUE(QFile::remove(databaseFilePath())); // so that the rest of the test can drain its work
+    window.reset();
+    drainPendingWork();
+    applyColorScheme(ColorScheme::fromSeed(seedColor, ThemeMode::Light));
+}
+
 } // namespace
