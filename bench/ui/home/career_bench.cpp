@@ -124,6 +124,11 @@ public:
 
     void closePages() {
         stack_.popAll();
+        // On a cold file the start's passes run for longer than a drain waits: the check is
+        // stopped, and what is queued is waited for without a deadline first.
+        if (home_)
+            home_->stopHealthCheck();
+        AppDatabase::instance().waitForIssuedJobs();
         drainPendingWork();
     }
 
