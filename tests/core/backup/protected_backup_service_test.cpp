@@ -4,6 +4,7 @@
 #include "core/storage/athlete_repository.h"
 #include "support/await_task.h"
 #include "support/file_bytes.h"
+#include "support/photographed_sheet.h"
 #include "support/sql_jobs.h"
 #include "support/sqlite_file.h"
 
@@ -36,18 +37,7 @@ protected:
         file.exec(
             QStringLiteral("INSERT OR REPLACE INTO settings VALUES ('technician_first_name', 'Giulia'), "
                            "('technician_last_name', 'Ferri')"));
-        // A photo that spreads the payload over several chunks.
-        for (int i = 0; i < 200000; ++i)
-            photo.append(static_cast<char>((i * 7919) >> 3));
-        AthleteSheet sheet(SheetValues{.id = QStringLiteral("1700000000000000"),
-                                       .createdAt = Timestamp::fromMicroseconds(1700000000000000),
-                                       .updatedAt = Timestamp::fromMicroseconds(1700000000123456),
-                                       .fields = {{QStringLiteral("cognome"), QStringLiteral("Rossi")},
-                                                  {QStringLiteral("nome"), QStringLiteral("Anna")}},
-                                       .photoBytes = photo,
-                                       .authorFirstName = QStringLiteral("Luca"),
-                                       .authorLastName = QStringLiteral("Verdi")});
-        awaitTask(repository.save(sheet));
+        awaitTask(repository.save(photographedSheet()));
     }
 
     void emptySheets() {
@@ -58,7 +48,7 @@ protected:
 
     QString sheetCount() { return file.scalar(QStringLiteral("SELECT count(*) FROM athlete_sheets")); }
 
-    QByteArray photo;
+    const QByteArray photo = chunkSpanningPhoto();
     SqliteFile file;
     DatabaseBackupService service;
     AthleteRepository repository;

@@ -4,6 +4,7 @@
 #include "support/await_task.h"
 #include "support/fake_file_dialogs.h"
 #include "support/file_bytes.h"
+#include "support/shown_home.h"
 #include "support/sql_jobs.h"
 #include "support/sqlite_file.h"
 #include "support/widget_helpers.h"
@@ -108,11 +109,7 @@ TEST(CsvExportActionTest, EditsWaitingForTheirSaveAreInTheTable) {
               "('a', '2025-01-01T10:00:00.000', '2025-01-02T10:00:00.000')"_s);
     FakeFileDialogs& dialogs = installFakeFileDialogs();
     PageStack stack;
-    stack.resize(1000, 700);
-    auto* home = new HomeScreen(
-        stack, ThemeMode::Light, [](ThemeMode) {}, BrandingSettings(), [](BrandingSettings) {}, &stack);
-    stack.addWidget(home);
-    stack.show();
+    HomeScreen* home = showHome(stack);
     waitUntil([&] { return !home->isLoading(); });
     buttonWithText(home, u"Aggiungi scheda"_s)->click();
     waitUntil([&] { return qobject_cast<AthleteFormPage*>(stack.top()) != nullptr; });

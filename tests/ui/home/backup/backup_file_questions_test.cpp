@@ -5,6 +5,7 @@
 #include "support/fake_file_dialogs.h"
 #include "support/fake_password_prompt.h"
 #include "support/file_bytes.h"
+#include "support/photographed_sheet.h"
 #include "support/sql_jobs.h"
 #include "support/sqlite_file.h"
 #include "ui/home/backup/backup_file_questions.h"
@@ -22,8 +23,7 @@ constexpr KdfParameters testKdf{10, 8, 1};
 const QString password = QStringLiteral("Freccia d’oro 2025");
 const QString wrongMessage = QStringLiteral("Password errata o backup danneggiato");
 
-// A database with the technician and one sheet of another coach's, with a photo that spreads a
-// backup over several chunks.
+// A database with the technician and one photographed sheet of another coach's.
 class BackupFileQuestionsTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -31,18 +31,7 @@ protected:
         file.exec(
             QStringLiteral("INSERT OR REPLACE INTO settings VALUES ('technician_first_name', 'Giulia'), "
                            "('technician_last_name', 'Ferri')"));
-        QByteArray photo;
-        for (int i = 0; i < 200000; ++i)
-            photo.append(static_cast<char>((i * 7919) >> 3));
-        AthleteSheet sheet(SheetValues{.id = QStringLiteral("1700000000000000"),
-                                       .createdAt = Timestamp::fromMicroseconds(1700000000000000),
-                                       .updatedAt = Timestamp::fromMicroseconds(1700000000123456),
-                                       .fields = {{QStringLiteral("cognome"), QStringLiteral("Rossi")},
-                                                  {QStringLiteral("nome"), QStringLiteral("Anna")}},
-                                       .photoBytes = photo,
-                                       .authorFirstName = QStringLiteral("Luca"),
-                                       .authorLastName = QStringLiteral("Verdi")});
-        awaitTask(AthleteRepository().save(sheet));
+        awaitTask(AthleteRepository().save(photographedSheet()));
     }
 
     void emptySheets() {
