@@ -159,6 +159,12 @@ TEST_F(HomeScreenTest, KeysUnderTheFirstStartBackdropReachNothing) {
     EXPECT_EQ(stack.depth(), 1);
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_EQ(count("SELECT count(*) FROM athlete_sheets"), QStringLiteral("0"));
+
+    // The start then goes on, so that nothing is left waiting.
+    QTest::keyClicks(dialog->findChild<QLineEdit*>(QStringLiteral("technician-first-name")), QStringLiteral("Giulia"));
+    QTest::keyClicks(dialog->findChild<QLineEdit*>(QStringLiteral("technician-last-name")), QStringLiteral("Ferri"));
+    buttonWithText(dialog, QStringLiteral("Salva"))->click();
+    waitLoaded();
 }
 
 TEST_F(HomeScreenTest, AFileThatCannotBeOpenedIsToldAndRiprovaOpensTheFileThenInItsPlace) {
