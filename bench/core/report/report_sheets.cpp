@@ -29,11 +29,13 @@ AthleteSheet longNoteReportSheet() {
     const QString sentence =
         QStringLiteral("Durante la trazione il gomito scende e la spalla sale; ripetere al bersaglio "
                        "vicino con l’elastico, poi verificare con il video laterale. ");
+    // Each its own, as no two observations are alike: a report lays out equal texts only once.
     for (const QString& id : assessmentIds(sheet))
-        sheet.a(id).notes = sentence.repeated(3);
+        sheet.a(id).notes = id + QStringLiteral(": ") + sentence.repeated(3);
     for (const char* key : {"notePreliminari", "sec2PuntiForza", "sec2Errori", "sec3Azioni", "mentalPrima",
                             "mentalDurante", "mentalErrore", "mentalDecisivi", "noteFinali"})
-        sheet.setField(QString::fromLatin1(key), sentence.repeated(12));
+        sheet.setField(QString::fromLatin1(key),
+                       QString::fromLatin1(key) + QStringLiteral(": ") + sentence.repeated(12));
     return sheet;
 }
 
