@@ -3,7 +3,7 @@
 
 #include "bench_support.h"
 #include "core/report/pdf_export_service.h"
-#include "sheet_generator.h"
+#include "core/report/report_sheets.h"
 #include "support/await_task.h"
 
 #include <QBuffer>
@@ -19,45 +19,6 @@ using namespace deduvere;
 using namespace deduvere::bench;
 
 namespace {
-
-AthleteSheet fullSheet() {
-    AthleteSheet sheet = makeSheet(7);
-    int n = 0;
-    QStringList ids;
-    for (const auto& [id, entry] : sheet.assessments())
-        ids << id;
-    for (const QString& id : ids)
-        sheet.a(id) = {n++ % 5 + 1, QStringLiteral("A"),
-                       QStringLiteral("Osservazione dettagliata sull’elemento %1").arg(id)};
-    return sheet;
-}
-
-// What a thorough coach writes: a paragraph per observation, a page of notes per text box.
-AthleteSheet longNoteSheet() {
-    AthleteSheet sheet = fullSheet();
-    const QString sentence =
-        QStringLiteral("Durante la trazione il gomito scende e la spalla sale; ripetere al bersaglio "
-                       "vicino con l’elastico, poi verificare con il video laterale. ");
-    QStringList ids;
-    for (const auto& [id, entry] : sheet.assessments())
-        ids << id;
-    for (const QString& id : ids)
-        sheet.a(id).notes = sentence.repeated(3);
-    for (const char* key : {"notePreliminari", "sec2PuntiForza", "sec2Errori", "sec3Azioni", "mentalPrima",
-                            "mentalDurante", "mentalErrore", "mentalDecisivi", "noteFinali"})
-        sheet.setField(QString::fromLatin1(key), sentence.repeated(12));
-    return sheet;
-}
-
-QStringList textsOf(const AthleteSheet& sheet) {
-    QStringList texts;
-    for (const auto& [key, value] : sheet.fields())
-        texts << key + QStringLiteral(": ") + value;
-    for (const auto& [id, entry] : sheet.assessments())
-        texts << id + QStringLiteral(" ") + QString::number(entry.score) + QStringLiteral(" ") +
-                     entry.priority + QStringLiteral(" ") + entry.notes;
-    return texts;
-}
 
 void buildReport(benchmark::State& state, AthleteSheet sheet) {
     std::vector<double> samples;
@@ -112,7 +73,7 @@ void plainLines(benchmark::State& state, const AthleteSheet& sheet) {
 }
 
 void BM_BuildReport(benchmark::State& state) {
-    buildReport(state, fullSheet());
+    buildReport(state, fullReportSheet());
 }
 BENCHMARK(BM_BuildReport)->Unit(benchmark::kMillisecond)->Iterations(30);
 
@@ -120,7 +81,7 @@ BENCHMARK(BM_BuildReport)->Unit(benchmark::kMillisecond)->Iterations(30);
 // thread): what a report cost after half a minute idle while reports ran on the shared pool,
 // whose threads end after 30 s.
 void BM_BuildReportOnNewThread(benchmark::State& state) {
-    const AthleteSheet sheet = fullSheet();
+    const AthleteSheet sheet = fullReportSheet();
     QFile asset(QStringLiteral(":/assets/icons/image.png"));
     asset.open(QIODevice::ReadOnly);
     const QByteArray assetBytes = asset.readAll();
@@ -145,17 +106,17 @@ void BM_BuildReportOnNewThread(benchmark::State& state) {
 BENCHMARK(BM_BuildReportOnNewThread)->Unit(benchmark::kMillisecond)->Iterations(30);
 
 void BM_PlainLinesFloor(benchmark::State& state) {
-    plainLines(state, fullSheet());
+    plainLines(state, fullReportSheet());
 }
 BENCHMARK(BM_PlainLinesFloor)->Unit(benchmark::kMillisecond)->Iterations(30);
 
 void BM_BuildLongNoteReport(benchmark::State& state) {
-    buildReport(state, longNoteSheet());
+    buildReport(state, longNoteReportSheet());
 }
 BENCHMARK(BM_BuildLongNoteReport)->Unit(benchmark::kMillisecond)->Iterations(30);
 
 void BM_LongNotePlainLinesFloor(benchmark::State& state) {
-    plainLines(state, longNoteSheet());
+    plainLines(state, longNoteReportSheet());
 }
 BENCHMARK(BM_LongNotePlainLinesFloor)->Unit(benchmark::kMillisecond)->Iterations(30);
 

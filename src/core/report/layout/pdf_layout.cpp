@@ -56,7 +56,7 @@ public:
 private:
     const LaidText& natural(const Fonts& fonts) const {
         if (!natural_)
-            natural_ = std::make_unique<LaidText>(content_, fonts, style_.size, style_.bold, unbounded);
+            natural_ = fonts.layOut(content_, style_.size, style_.bold, unbounded);
         return *natural_;
     }
 
@@ -66,7 +66,7 @@ private:
         if (width >= natural(fonts).width())
             return *natural_;
         if (width != wrappedWidth_) {
-            wrapped_ = std::make_unique<LaidText>(content_, fonts, style_.size, style_.bold, width);
+            wrapped_ = fonts.layOut(content_, style_.size, style_.bold, width);
             wrappedWidth_ = width;
         }
         return *wrapped_;
@@ -74,9 +74,9 @@ private:
 
     QString content_;
     TextStyle style_;
-    mutable std::unique_ptr<LaidText> natural_;
+    mutable std::shared_ptr<const LaidText> natural_;
     mutable double wrappedWidth_ = -1;
-    mutable std::unique_ptr<LaidText> wrapped_;
+    mutable std::shared_ptr<const LaidText> wrapped_;
 };
 
 // Some lines of a text cut between pages, laid out at the width they were cut at.
@@ -510,7 +510,9 @@ BlockPtr stack(QSizeF size, std::vector<Placed> children) {
     return std::make_shared<StackBlock>(size, std::move(children));
 }
 
-QByteArray renderDocument(const std::vector<Flow>& flows, const PageFrame& frame, const Fonts& fonts) {
+QByteArray renderDocument(const std::vector<Flow>& flows, const PageFrame& frame, const Fonts& typeset) {
+    Fonts fonts = typeset;
+    fonts.laidTexts = std::make_shared<LaidTexts>();
     const double contentWidth = frame.pageSize.width() - frame.margins.left() - frame.margins.right();
     const BlockPtr header = frame.header();
     const double headerHeight = header->height(fonts, contentWidth);

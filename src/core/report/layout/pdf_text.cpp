@@ -144,6 +144,25 @@ QFont Fonts::font(double points, bool bold) const {
     return madeFont(*this, points, bold).font;
 }
 
+std::shared_ptr<const LaidText> Fonts::layOut(const QString& content, double points, bool bold,
+                                              double width) const {
+    if (laidTexts)
+        return laidTexts->at(content, *this, points, bold, width);
+    return std::make_shared<const LaidText>(content, *this, points, bold, width);
+}
+
+std::shared_ptr<const LaidText> LaidTexts::at(const QString& content, const Fonts& fonts, double points,
+                                              bool bold, double width) {
+    std::shared_ptr<const LaidText>& laid = laid_[Key{content, points, bold, width}];
+    if (!laid)
+        laid = std::make_shared<const LaidText>(content, fonts, points, bold, width);
+    return laid;
+}
+
+size_t LaidTexts::KeyHash::operator()(const Key& key) const {
+    return qHashMulti(0, key.content, key.points, key.bold, key.width);
+}
+
 QStringList notoFallbackFamilies() {
     QStringList families;
     for (const QString& family : QFontDatabase::families())

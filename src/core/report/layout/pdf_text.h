@@ -7,17 +7,27 @@
 #include <QTextLayout>
 #include <limits>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 // Text of the report: set in its fonts, laid out in lines, measured and drawn.
 namespace deduvere::pdf {
+
+class LaidText;
+class LaidTexts;
 
 // The two fonts every text is set in, and the Noto families that supply what they lack.
 struct Fonts {
     QString regularFamily;
     QString boldFamily;
     QStringList fallbackFamilies;
+    // While a document is laid out, its texts: a report repeats its table headers, scores and chart
+    // labels, each shaped once. None outside a document.
+    std::shared_ptr<LaidTexts> laidTexts;
     QFont font(double points, bool bold) const;
+    // The text laid out at width, the same one for the same text in the same document.
+    std::shared_ptr<const LaidText> layOut(const QString& content, double points, bool bold,
+                                           double width) const;
 };
 
 // The installed Noto families other than Noto Sans, in the order they are tried.
@@ -54,6 +64,26 @@ private:
     double width_ = 0;
     double points_;
     double baseline_;
+};
+
+// The texts of one document, each laid out once per style and width.
+class LaidTexts {
+public:
+    std::shared_ptr<const LaidText> at(const QString& content, const Fonts& fonts, double points, bool bold,
+                                       double width);
+
+private:
+    struct Key {
+        QString content;
+        double points;
+        bool bold;
+        double width;
+        bool operator==(const Key&) const = default;
+    };
+    struct KeyHash {
+        size_t operator()(const Key& key) const;
+    };
+    std::unordered_map<Key, std::shared_ptr<const LaidText>, KeyHash> laid_;
 };
 
 } // namespace deduvere::pdf

@@ -458,3 +458,45 @@ TEST(PdfLayoutTest, TitlesAndBarsStayWithWhatTheyIntroduce) {
 }
 
 } // namespace
+
+namespace {
+
+// A document shares one layout among its equal texts, and only among equal ones: any difference
+// of text, size, weight or width is a layout of its own.
+TEST(PdfLayoutTest, EqualTextsOfADocumentShareOneLayout) {
+    pdf::Fonts fonts = reportFonts();
+    fonts.laidTexts = std::make_shared<pdf::LaidTexts>();
+    const QString note = QStringLiteral("Osservazione dettagliata sull’elemento sec2_01");
+    const struct {
+        QString content;
+        double points;
+        bool bold;
+        double width;
+    } texts[] = {
+        {note, 7, false, pdf::unbounded},
+        {note, 7, false, 60},
+        {note, 7, false, 60.5},
+        {note, 7, true, 60},
+        {note, 8, false, 60},
+        {note + QLatin1Char(' '), 7, false, 60},
+        {QStringLiteral("A"), 7, false, pdf::unbounded},
+        {QStringLiteral("B"), 7, false, pdf::unbounded},
+        {QString(), 7, false, pdf::unbounded},
+    };
+    std::vector<std::shared_ptr<const pdf::LaidText>> laid;
+    for (const auto& text : texts)
+        laid.push_back(fonts.layOut(text.content, text.points, text.bold, text.width));
+    for (size_t i = 0; i < laid.size(); ++i) {
+        const auto& text = texts[i];
+        EXPECT_EQ(fonts.layOut(QString(text.content), text.points, text.bold, text.width), laid[i]) << i;
+        const pdf::LaidText alone(text.content, reportFonts(), text.points, text.bold, text.width);
+        EXPECT_EQ(laid[i]->lineCount(), alone.lineCount()) << i;
+        EXPECT_EQ(laid[i]->width(), alone.width()) << i;
+        for (size_t j = 0; j < i; ++j)
+            EXPECT_NE(laid[i], laid[j]) << i << " and " << j;
+    }
+    // Outside a document every text is laid out anew.
+    EXPECT_NE(reportFonts().layOut(note, 7, false, 60), reportFonts().layOut(note, 7, false, 60));
+}
+
+} // namespace
