@@ -61,10 +61,20 @@ QString SheetSummary::f(const QString& key) const {
     return place < 0 ? QString() : fields_[static_cast<size_t>(place)];
 }
 
-Timestamp SheetSummary::sheetDate() const { return sheetDateOf(fields_[DataScheda], createdAt_); }
+Timestamp SheetSummary::sheetDate() const {
+    return sheetDateOf(fields_[DataScheda], createdAt_);
+}
 
 QString SheetSummary::authorName() const {
     return authorship_ ? authorNameOf(authorship_->firstName, authorship_->lastName) : QString();
+}
+
+QStringList idsOf(const SummaryList& sheets) {
+    QStringList ids;
+    ids.reserve(static_cast<qsizetype>(sheets.size()));
+    for (const auto& sheet : sheets)
+        ids << sheet->id();
+    return ids;
 }
 
 } // namespace deduvere

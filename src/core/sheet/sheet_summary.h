@@ -71,4 +71,7 @@ private:
 // Summaries are shared by identity between the home list, its grid and the sheet picker.
 using SummaryList = std::vector<std::shared_ptr<SheetSummary>>;
 
+// The ids of the sheets, in the list's order.
+QStringList idsOf(const SummaryList& sheets);
+
 } // namespace deduvere

@@ -4,6 +4,8 @@
 #include "core/storage/deleted_sheets.h"
 #include "core/storage/sheet_writer.h"
 
+#include <sqlite3.h>
+
 using namespace Qt::StringLiterals;
 
 namespace deduvere {
@@ -34,7 +36,9 @@ QCoro::Task<LoadedSheets> AthleteRepository::findAll() {
 // expression twice.
 QCoro::Task<std::shared_ptr<AthleteSheet>> AthleteRepository::find(QString id) {
     const auto database = co_await AppDatabase::instance().connection();
-    auto read = [id = std::move(id)](SqlSession& session) { return loadSheet(session, id, SheetParts::Whole); };
+    auto read = [id = std::move(id)](SqlSession& session) {
+        return loadSheet(session, id, SheetParts::Whole);
+    };
     co_return co_await database->run(std::move(read));
 }
 
@@ -109,12 +113,11 @@ QCoro::Task<QStringList> AthleteRepository::removeSheetsUnchanged(QHash<QString,
     auto remove = [stamps = std::move(stamps)](SqlSession& session) {
         QStringList removed;
         for (auto stamp = stamps.cbegin(); stamp != stamps.cend(); ++stamp) {
-            bool unchanged = false;
-            session.forEachRow(u"SELECT 1 FROM athlete_sheets WHERE id = ? AND updated_at IS ?"_s,
-                               {stamp.key(), stamp.value()}, [&](const SqlCursor&) { unchanged = true; });
-            if (!unchanged)
+            session.execute(u"DELETE FROM athlete_sheets WHERE id = ? AND updated_at IS ?"_s,
+                            {stamp.key(), stamp.value()});
+            if (sqlite3_changes(session.handle()) == 0)
                 continue;
-            removeStoredSheet(session, stamp.key());
+            PhotoVersions::of(session).forget(stamp.key());
             removed << stamp.key();
         }
         return removed;

@@ -20,6 +20,7 @@ public:
                     std::function<void(BrandingSettings)> onChanged);
 
     // The branding in force, handed down after each change.
+    const BrandingSettings& branding() const { return branding_; }
     void setBranding(const BrandingSettings& branding) { branding_ = branding; }
 
     QCoro::Task<void> editOrganization();

@@ -81,7 +81,6 @@ HomeScreen::HomeScreen(PageStack& pages, ThemeMode themeMode,
     , pages_(pages)
     , themeMode_(themeMode)
     , onThemeModeChanged_(std::move(onThemeModeChanged))
-    , branding_(branding)
     , title_(new QLabel(this))
     , themeToggle_(new ThemeToggle(themeMode, onThemeModeChanged_, this))
     , body_(new QStackedWidget(this))
@@ -196,10 +195,7 @@ void HomeScreen::makeActions() {
              return technician_->technician();
          }});
     auto deleted = [this](const SummaryList& sheets) {
-        QStringList ids;
-        for (const auto& sheet : sheets)
-            ids << sheet->id();
-        backupActions_->sheetsDeleted(ids);
+        backupActions_->sheetsDeleted(idsOf(sheets));
         // A sheet deleted from its own page leaves it.
         if (pages_.depth() > 1 && sheets.size() == 1)
             pages_.pop();
@@ -218,9 +214,8 @@ void HomeScreen::setThemeMode(ThemeMode mode) {
 }
 
 void HomeScreen::setBranding(const BrandingSettings& branding) {
-    branding_ = branding;
     brandingActions_->setBranding(branding);
-    title_->setText(branding_.title());
+    title_->setText(branding.title());
 }
 
 bool HomeScreen::isBackingUp() const {
@@ -236,7 +231,7 @@ void HomeScreen::stopHealthCheck() {
 }
 
 void HomeScreen::rebuild() {
-    title_->setText(branding_.title());
+    title_->setText(brandingActions_->branding().title());
     themeToggle_->setThemeMode(themeMode_);
     if (loading_)
         return;
@@ -275,10 +270,7 @@ void HomeScreen::focusCardOf(const SummaryList& sheets) {
     // Only the grid's own cards: on another page the focus stays where the coach is.
     if (pages_.depth() != 1)
         return;
-    QStringList ids;
-    for (const auto& sheet : sheets)
-        ids << sheet->id();
-    grid_->focusCardOf(ids);
+    grid_->focusCardOf(idsOf(sheets));
 }
 
 QCoro::Task<void> HomeScreen::showSheets(QCoro::Task<ReassessmentRule> ruleRead,
@@ -407,11 +399,8 @@ QCoro::Task<void> HomeScreen::openAthlete(SummaryList group) {
 
 QCoro::Task<void> HomeScreen::showTrend(SummaryList group) {
     QPointer<HomeScreen> self = this;
-    QStringList ids;
-    for (const auto& sheet : group)
-        ids << sheet->id();
     const ActionResult<SheetList> scores =
-        co_await resultOf(repository_.findEach(ids, SheetParts::DateAndScores));
+        co_await resultOf(repository_.findEach(idsOf(group), SheetParts::DateAndScores));
     if (!self)
         co_return;
     if (!scores)
@@ -446,7 +435,7 @@ QCoro::Task<void> HomeScreen::openSheet(std::shared_ptr<AthleteSheet> sheet) {
         if (self)
             self->saveSheet(sheet);
     };
-    auto* page = new AthleteFormPage(sheet, onSave, branding_, previousSheetLookup());
+    auto* page = new AthleteFormPage(sheet, onSave, brandingActions_->branding(), previousSheetLookup());
     editing_.insert(sheet);
     co_await pages_.push(page);
     if (!self)
@@ -570,10 +559,7 @@ QCoro::Task<void> HomeScreen::exportCsv() {
         if (!self)
             co_return;
     }
-    QStringList ids;
-    for (const auto& summary : summaries_)
-        ids << summary->id();
-    co_await exportSheetsCsv(this, std::move(ids));
+    co_await exportSheetsCsv(this, idsOf(summaries_));
 }
 
 } // namespace deduvere

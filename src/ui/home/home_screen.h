@@ -120,7 +120,6 @@ private:
     PageStack& pages_;
     ThemeMode themeMode_;
     std::function<void(ThemeMode)> onThemeModeChanged_;
-    BrandingSettings branding_;
 
     AthleteRepository repository_;
     ReassessmentStore reassessmentStore_;

@@ -37,13 +37,10 @@ QCoro::Task<void> SheetDeletion::deleteSheets(SummaryList sheets) {
         return std::find(sheets.begin(), sheets.end(), held) != sheets.end();
     });
     hooks_.listChanged();
-    QStringList ids;
-    for (const auto& sheet : sheets)
-        ids << sheet->id();
     // Counted before the deletion is queued: an older offer that ends from now on must not
     // forget the rows this one keeps.
     const int offer = ++offer_;
-    const ActionResult<void> deleted = co_await resultOf(repository_.deleteSheets(std::move(ids)));
+    const ActionResult<void> deleted = co_await resultOf(repository_.deleteSheets(idsOf(sheets)));
     if (!self)
         co_return;
     if (!deleted) {

@@ -36,13 +36,16 @@ void TextField::setUnit(const QString& unit) {
     row->addWidget(edit_, 1);
     row->addWidget(new QLabel(unit, this));
     column->insertLayout(at, row);
+    unit_ = unit;
+    // A screen reader says the unit after the value, as the eye reads it beside the field.
+    edit_->setAccessibleDescription(unit_);
 }
 
 void TextField::setError(const QString& message) {
     error_->setText(message);
     error_->setStyleSheet(QStringLiteral("color: %1;").arg(currentColorScheme().error.name()));
     error_->setVisible(!message.isEmpty());
-    edit_->setAccessibleDescription(message);
+    edit_->setAccessibleDescription(message.isEmpty() ? unit_ : message);
 }
 
 } // namespace deduvere

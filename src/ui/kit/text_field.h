@@ -25,6 +25,7 @@ private:
     QLabel* label_;
     QLineEdit* edit_;
     QLabel* error_;
+    QString unit_;
 };
 
 } // namespace deduvere

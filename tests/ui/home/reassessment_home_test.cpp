@@ -13,6 +13,7 @@
 #include "ui/kit/page_stack.h"
 #include "ui/kit/text_field.h"
 
+#include <QAccessible>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -175,6 +176,7 @@ TEST_F(ReassessmentHomeTest, TheDialogRefusesValuesOutOfRangeAndStoresTheRule) {
                 label->x() > edit->geometry().right())
                 unit = label;
         EXPECT_NE(unit, nullptr) << edit->objectName().toStdString();
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(edit)->text(QAccessible::Description), u"giorni"_s);
     }
 
     const struct {

@@ -140,6 +140,9 @@ TEST_F(FileDialogsTest, APortalThatGoesAwayGivesWayToQtsOwnDialog) {
         auto opening = dialogs.choosePathToOpen(QString(), imageFileFilter());
         chooseInQtDialog(shownQtDialog(), path("other.png"));
         EXPECT_EQ(awaitTask(std::move(opening)), path("other.png"));
+        // As the event loop would before the next click: the dialog closed is deleted, and with it
+        // whatever took it, still the active window here, as its parent.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         // And so on afterwards, saving too.
         auto saving = dialogs.choosePathToSave(QStringLiteral("Salva"), QStringLiteral("a.pdf"));
         chooseInQtDialog(shownQtDialog(), path("a.pdf"));

@@ -25,6 +25,8 @@ public:
         window->installEventFilter(this);
         // The window's keys come here while the dialog shows, so that none reaches what lies beneath.
         setFocusPolicy(Qt::StrongFocus);
+        // Heard, should the coach bring the window forward, as the dialog that waits.
+        setAccessibleName(dialog->windowTitle());
         setFocus(Qt::OtherFocusReason);
         // Later: the click that rejects the dialog is still being handled here.
         auto leave = [this] {
